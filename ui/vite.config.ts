@@ -1,0 +1,34 @@
+/// <reference types="vitest/config" />
+import { defineConfig } from 'vite'
+import vue from '@vitejs/plugin-vue'
+import tailwindcss from '@tailwindcss/vite'
+import { fileURLToPath, URL } from 'node:url'
+import { resolve } from 'node:path'
+
+const here = fileURLToPath(new URL('.', import.meta.url))
+
+export default defineConfig({
+  root: here,
+  publicDir: resolve(here, '../assets'),
+  plugins: [vue(), tailwindcss()],
+  resolve: {
+    alias: { '@': here },
+  },
+  server: { port: 7004, strictPort: true },
+  build: {
+    outDir: resolve(here, 'dist'),
+    emptyOutDir: true,
+    rollupOptions: {
+      input: {
+        index: resolve(here, 'index.html'),
+        'app-shell': resolve(here, 'app-shell.html'),
+      },
+    },
+  },
+  test: {
+    environment: 'happy-dom',
+    include: ['**/*.test.ts'],
+    exclude: ['node_modules/**', 'dist/**'],
+    restoreMocks: true,
+  },
+})
