@@ -677,7 +677,7 @@ export interface CalendarEventRequest {
   isAllDay?: boolean
   timeZone?: string
   location?: string
-  participants?: Array<{ email: string }>
+  participants?: Array<{ name?: string; email: string }>
   sendInvites?: boolean
 }
 
