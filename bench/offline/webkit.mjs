@@ -1,0 +1,138 @@
+#!/usr/bin/env node
+/**
+ * The same bench page in WebKitGTK, the web view of the desktop application:
+ * WebKitGTK's MiniBrowser driven through WebKitWebDriver under Xvfb. It times
+ * the local folder answer, the local search and the reads behind them, so that
+ * a change made for Chromium's sake is checked against the desktop's engine.
+ * With --write it replaces the webkit section of bench/offline/REPORT.md.
+ *
+ *   node bench/offline/webkit.mjs [--write] [--sizes 1000,10000,50000] [--runs 3]
+ */
+import { spawn } from 'node:child_process'
+import { existsSync } from 'node:fs'
+import { createServer } from 'node:net'
+import { count, machineLoad, median, ms, parseOptions, replaceReportSection, startBenchPage } from './benchSupport.mjs'
+
+const options = parseOptions(process.argv.slice(2), { sizes: '1000,10000,50000', runs: '3' })
+const MINI_BROWSER = [
+  '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+  '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+  '/usr/libexec/webkit2gtk-4.1/MiniBrowser',
+].find((path) => existsSync(path))
+if (!MINI_BROWSER) throw new Error('WebKitGTK MiniBrowser not found (Debian package libwebkit2gtk-4.1-0)')
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer()
+    probe.once('error', reject)
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address()
+      probe.close(() => resolve(port))
+    })
+  })
+}
+
+/** Starts Xvfb on a display it picks itself and resolves with the display name. */
+function startXvfb() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  })
+  const display = new Promise((resolve, reject) => {
+    let text = ''
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk
+      if (text.includes('\n')) resolve(`:${text.trim()}`)
+    })
+    xvfb.once('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)))
+  })
+  return { process: xvfb, display }
+}
+
+async function waitForDriver(base) {
+  for (let attempt = 0; attempt < 50; attempt++) {
+    try {
+      if ((await fetch(`${base}/status`)).ok) return
+    } catch {
+      // not listening yet
+    }
+    await new Promise((done) => setTimeout(done, 100))
+  }
+  throw new Error('WebKitWebDriver did not start')
+}
+
+const children = []
+const benchPage = await startBenchPage()
+try {
+  const xvfb = startXvfb()
+  children.push(xvfb.process)
+  const display = await xvfb.display
+  const port = await freePort()
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } })
+  children.push(driver)
+  const base = `http://127.0.0.1:${port}`
+  await waitForDriver(base)
+
+  const webdriver = async (method, path, body) => {
+    const answer = await fetch(base + path, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body && JSON.stringify(body),
+    })
+    const { value } = await answer.json()
+    if (!answer.ok) throw new Error(`${method} ${path}: ${value?.message ?? answer.status}`)
+    return value
+  }
+  const session = await webdriver('POST', '/session', {
+    capabilities: {
+      alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINI_BROWSER, args: ['--automation'] } },
+    },
+  })
+  const id = session.sessionId
+  const version = session.capabilities?.browserVersion ?? 'unknown'
+  try {
+    await webdriver('POST', `/session/${id}/timeouts`, { script: 900000 })
+    await webdriver('POST', `/session/${id}/url`, { url: benchPage.url })
+    const call = (name, ...params) =>
+      webdriver('POST', `/session/${id}/execute/async`, {
+        script: `const done = arguments[arguments.length - 1];
+          window.offlineBench[arguments[0]](...arguments[1]).then(done, (error) => done({ error: String(error) }))`,
+        args: [name, params],
+      })
+    const repeat = async (name, ...params) => {
+      const results = []
+      for (let i = 0; i < options.runs; i++) results.push(await call(name, ...params))
+      return results
+    }
+
+    const loadBefore = machineLoad()
+    const lines = [
+      `WebKitGTK ${version} (MiniBrowser under Xvfb), load average ${loadBefore} before; medians of ${options.runs} runs.`,
+      '',
+      '| Cached summaries | Bulk write | `loadFolder` local answer | `searchMessages` hit / miss | getAll through the index | cursor over the index | index keys only |',
+      '|---:|---:|---:|---:|---:|---:|---:|',
+    ]
+    for (const size of options.sizes) {
+      process.stderr.write(`WebKitGTK: ${count(size)} summaries…\n`)
+      const mailbox = `bench-webkit-${size}`
+      const seedMs = await call('seed', mailbox, size)
+      const loads = await repeat('loadFolderLocal', mailbox, false)
+      const hits = await repeat('search', mailbox, 'report', false)
+      const misses = await repeat('search', mailbox, 'no-such-text', false)
+      const parts = await repeat('breakdown', mailbox)
+      await call('drop', mailbox)
+      const part = (name) => ms(median(parts.map((entry) => entry[name])))
+      lines.push(
+        `| ${count(size)} | ${ms(seedMs)} | ${ms(median(loads.map((r) => r.ms)))} | ${ms(median(hits.map((r) => r.ms)))} / ${ms(median(misses.map((r) => r.ms)))} | ${part('getAllMs')} | ${part('cursorMs')} | ${part('keysOnlyMs')} |`,
+      )
+    }
+    lines[0] += ` Load average after: ${machineLoad()}.`
+    const table = lines.join('\n')
+    console.log(table)
+    if (options.write) await replaceReportSection('webkit', table)
+  } finally {
+    await webdriver('DELETE', `/session/${id}`).catch(() => undefined)
+  }
+} finally {
+  for (const child of children.reverse()) child.kill()
+  await benchPage.close()
+}

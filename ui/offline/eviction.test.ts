@@ -1,0 +1,60 @@
+import 'fake-indexeddb/auto'
+import { describe, expect, it, vi } from 'vitest'
+import type { OfflineMode } from '@/shell/useMailboxSettings'
+import { evictOldMessages } from './eviction'
+import { getOfflineStore, type OfflineStore } from './offlineStore'
+import { daysAgo, freshMailboxId, summary } from './testing/messageFixtures'
+
+const NOW = Date.UTC(2024, 5, 30, 12)
+
+async function seeded(): Promise<OfflineStore> {
+  const store = getOfflineStore(freshMailboxId())
+  await store.putMessages([
+    summary('inbox-31d', { folder: 'inbox', receivedAt: daysAgo(31, NOW) }),
+    summary('inbox-29d', { folder: 'inbox', receivedAt: daysAgo(29, NOW) }),
+    summary('trash-60d', { folder: 'trash', receivedAt: daysAgo(60, NOW) }),
+    summary('custom-1y', { folder: 'projects', receivedAt: daysAgo(365, NOW) }),
+    summary('undated', { folder: 'sent', receivedAt: 'not a date' }),
+    summary('epoch', { folder: 'archive', receivedAt: new Date(0).toISOString() }),
+  ])
+  await store.putBody('inbox-31d', { text: 'old body' })
+  return store
+}
+
+describe('evictOldMessages', () => {
+  it.each<{ mode: OfflineMode; days: number; removed: string[] }>([
+    { mode: 'recent', days: 30, removed: ['inbox-31d', 'trash-60d'] },
+    { mode: 'recent', days: 7, removed: ['inbox-29d', 'inbox-31d', 'trash-60d'] },
+    { mode: 'online-only', days: 90, removed: [] },
+    { mode: 'full', days: 30, removed: [] },
+    { mode: 'recent', days: 0, removed: [] },
+    { mode: 'recent', days: -5, removed: [] },
+  ])('$mode with a window of $days days removes $removed', async ({ mode, days, removed }) => {
+    const store = await seeded()
+    const before = (await Promise.all(['inbox', 'sent', 'trash', 'archive', 'projects'].map(store.getMessagesByFolder))).flat()
+    expect(await evictOldMessages(store, mode, days, NOW)).toBe(removed.length)
+    const after = (await Promise.all(['inbox', 'sent', 'trash', 'archive', 'projects'].map(store.getMessagesByFolder))).flat()
+    const gone = before.filter((m) => !after.some((kept) => kept.id === m.id)).map((m) => m.id)
+    expect(gone.sort()).toEqual([...removed].sort())
+    if (removed.includes('inbox-31d')) expect(await store.getBody('inbox-31d')).toBeUndefined()
+  })
+
+  it('goes on with the other folders when one cannot be read', async () => {
+    const store = await seeded()
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined)
+    const failing: OfflineStore = {
+      ...store,
+      getMessagesByFolder: (folder) =>
+        folder === 'inbox' ? Promise.reject(new Error('broken index')) : store.getMessagesByFolder(folder),
+    }
+    expect(await evictOldMessages(failing, 'recent', 30, NOW)).toBe(1)
+    expect(warn).toHaveBeenCalledWith('[mail/sync] eviction folder scan failed:', 'inbox', expect.any(Error))
+    expect(await store.getMessage('trash-60d')).toBeUndefined()
+  })
+
+  it('does nothing without IndexedDB', async () => {
+    vi.stubGlobal('indexedDB', undefined)
+    expect(await evictOldMessages(getOfflineStore(freshMailboxId()), 'recent', 30, NOW)).toBe(0)
+    vi.unstubAllGlobals()
+  })
+})

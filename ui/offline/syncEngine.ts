@@ -1,0 +1,209 @@
+/**
+ * Local-first reads of one mailbox. Every operation hands back what the local
+ * copy holds at once, then asks the service and writes its answer back; the
+ * service always wins over the local copy. Local failures are logged and
+ * never hide the service's answer.
+ */
+import type { Attachment, MessageSummary, WireMessageSummary } from '@/api/types'
+import { archiveFetchedBody, type ArchivedBody } from './archiveHook'
+import {
+  downloadAttachment,
+  prefetchAttachments,
+  type AttachmentInfo,
+  type AttachmentResult,
+} from './attachmentSync'
+import { evictOldMessages } from './eviction'
+import { sortNewestFirst } from './messageOrder'
+import { resolveOfflineMode } from './offlineMode'
+import { isCacheable, type SyncContext } from './syncContext'
+import { runWorkerPool } from './workerPool'
+
+export interface LoadFolderOptions {
+  page?: number
+  perPage?: number
+  mapApiMessage: (message: WireMessageSummary) => MessageSummary
+}
+
+export interface FolderPage {
+  messages: MessageSummary[]
+  total: number
+}
+
+export interface FolderResult {
+  fromCache: MessageSummary[]
+  /** The service's page once it arrived, or nothing when it failed. */
+  hydrate: Promise<FolderPage | null>
+}
+
+export interface LoadedBody {
+  html: string
+  text: string
+  attachments: Attachment[]
+}
+
+export interface BodyResult {
+  fromCache: LoadedBody | null
+  hydrate: Promise<LoadedBody | null>
+}
+
+export interface SyncEngine {
+  readonly mailboxId: string
+  loadFolder(slug: string, serviceFolder: string, options: LoadFolderOptions): Promise<FolderResult>
+  loadBody(messageId: string, serviceFolder: string): Promise<BodyResult>
+  prefetchBodies(messageIds: readonly string[], serviceFolder: string): Promise<void>
+  downloadAttachment(blobId: string, info?: AttachmentInfo): Promise<AttachmentResult>
+  clear(): Promise<void>
+  evictOldMessages(days: number): Promise<number>
+}
+
+const BODY_PREFETCH_WORKERS = 3
+
+function hasContent(body: { html?: unknown; text?: unknown } | null | undefined): boolean {
+  return Boolean(body && ((typeof body.html === 'string' && body.html) || (typeof body.text === 'string' && body.text)))
+}
+
+export function createSyncEngine(context: SyncContext): SyncEngine {
+  const { mailboxId, store, api } = context
+
+  function archive(messageId: string, body: ArchivedBody): void {
+    void archiveFetchedBody(
+      {
+        mailboxId,
+        offline: context.offline(),
+        store,
+        accountEmail: context.accountEmail,
+        fetchRaw: (id) => api.getRawMessage(mailboxId, id),
+      },
+      messageId,
+      body,
+    )
+  }
+
+  async function fetchPage(serviceFolder: string, page: number, perPage: number, options: LoadFolderOptions) {
+    const answer = await api.getMessages(mailboxId, { folder: serviceFolder, page, perPage })
+    const messages = (answer.messages ?? []).map((message) => options.mapApiMessage(message))
+    const total = answer.pagination?.total
+    return { messages, total: typeof total === 'number' ? total : messages.length }
+  }
+
+  /**
+   * The newest N local records of the folder stand for what a first page of N
+   * covers: those the page lacks were moved or deleted on the service. Later
+   * pages cover an unknown stretch of the folder, so they only add and replace.
+   * `localNewestFirst` is the order read for the local answer; reading the
+   * folder a second time would double the cost of every refresh.
+   */
+  async function reconcile(page: number, messages: MessageSummary[], localNewestFirst: string[]): Promise<void> {
+    if (messages.length === 0) return
+    if (page === 1) {
+      const onPage = new Set(messages.map((message) => message._id))
+      const gone = localNewestFirst.slice(0, messages.length).filter((id) => !onPage.has(id))
+      if (gone.length > 0) await store.deleteMessages(gone)
+    }
+    await store.putMessages(messages)
+  }
+
+  async function loadFolder(slug: string, serviceFolder: string, options: LoadFolderOptions): Promise<FolderResult> {
+    const page = options.page ?? 1
+    const perPage = options.perPage ?? 500
+
+    if (!isCacheable(context)) {
+      const hydrate = fetchPage(serviceFolder, page, perPage, options).catch((error: unknown) => {
+        console.warn('[mail/sync] online-only fetch failed:', error)
+        return null
+      })
+      return { fromCache: [], hydrate }
+    }
+
+    let fromCache: MessageSummary[] = []
+    try {
+      fromCache = sortNewestFirst(await store.getMessagesByFolder(slug))
+    } catch (error) {
+      console.warn('[mail/sync] cache read failed:', error)
+    }
+    // Ids only: the caller may change the records it was handed.
+    const localNewestFirst = fromCache.map((message) => message._id)
+
+    const hydrate = (async (): Promise<FolderPage | null> => {
+      let result: FolderPage
+      try {
+        result = await fetchPage(serviceFolder, page, perPage, options)
+      } catch (error) {
+        console.warn('[mail/sync] network fetch failed:', error)
+        return null
+      }
+      try {
+        await reconcile(page, result.messages, localNewestFirst)
+      } catch (error) {
+        console.warn('[mail/sync] cache write failed:', error)
+      }
+      return result
+    })()
+    return { fromCache, hydrate }
+  }
+
+  async function loadBody(messageId: string, serviceFolder: string): Promise<BodyResult> {
+    const cacheable = isCacheable(context)
+    let fromCache: LoadedBody | null = null
+    if (cacheable) {
+      try {
+        const stored = await store.getBody(messageId)
+        if (stored && hasContent(stored)) {
+          fromCache = { html: stored.html ?? '', text: stored.text ?? '', attachments: [] }
+        }
+      } catch (error) {
+        console.warn('[mail/sync] body cache read failed:', error)
+      }
+    }
+
+    const hydrate = (async (): Promise<LoadedBody | null> => {
+      try {
+        // Not a peek: the message is being opened.
+        const { message } = await api.getMessage(mailboxId, messageId, serviceFolder)
+        const body: LoadedBody = {
+          html: message?.html ?? '',
+          text: message?.text ?? '',
+          attachments: Array.isArray(message?.attachments) ? message.attachments : [],
+        }
+        if (cacheable && hasContent(body)) {
+          try {
+            await store.putBody(messageId, body)
+          } catch (error) {
+            console.warn('[mail/sync] body cache write failed:', error)
+          }
+        }
+        if (body.attachments.length > 0) void prefetchAttachments(context, messageId, body.attachments)
+        archive(messageId, { html: body.html, text: body.text })
+        return body
+      } catch (error) {
+        console.warn('[mail/sync] body fetch failed:', error)
+        return null
+      }
+    })()
+    return { fromCache, hydrate }
+  }
+
+  async function prefetchBodies(messageIds: readonly string[], serviceFolder: string): Promise<void> {
+    if (!isCacheable(context) || messageIds.length === 0) return
+    const stored = await Promise.all(messageIds.map((id) => store.getBody(id).catch(() => undefined)))
+    const missing = messageIds.filter((_, index) => !hasContent(stored[index]))
+    await runWorkerPool(missing, BODY_PREFETCH_WORKERS, async (messageId) => {
+      // Peek: prefetching must never mark a message read.
+      const { message } = await api.getMessage(mailboxId, messageId, serviceFolder, undefined, { peek: true })
+      const body = { html: message?.html ?? '', text: message?.text ?? '' }
+      if (!hasContent(body)) return
+      await store.putBody(messageId, body)
+      archive(messageId, body)
+    })
+  }
+
+  return {
+    mailboxId,
+    loadFolder,
+    loadBody,
+    prefetchBodies,
+    downloadAttachment: (blobId, info) => downloadAttachment(context, blobId, info),
+    clear: () => store.clear(),
+    evictOldMessages: (days) => evictOldMessages(store, resolveOfflineMode(context.offline()), days),
+  }
+}
