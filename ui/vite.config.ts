@@ -4,13 +4,14 @@ import vue from '@vitejs/plugin-vue'
 import tailwindcss from '@tailwindcss/vite'
 import { fileURLToPath, URL } from 'node:url'
 import { resolve } from 'node:path'
+import { versionJson } from './build/versionJson.js'
 
 const here = fileURLToPath(new URL('.', import.meta.url))
 
 export default defineConfig({
   root: here,
   publicDir: resolve(here, '../assets'),
-  plugins: [vue(), tailwindcss()],
+  plugins: [vue(), tailwindcss(), versionJson({ packageJson: resolve(here, 'package.json'), cwd: here })],
   resolve: {
     alias: { '@': here },
   },

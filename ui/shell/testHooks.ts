@@ -1,0 +1,27 @@
+import type { Router } from 'vue-router'
+import { useConfirmation } from './useConfirmation'
+import { useToasts } from './useToasts'
+
+/** Handles the browser tests drive the shell through; never part of a release build. */
+export interface QuorvelTestHooks {
+  router: Router
+  /** Every address the router arrived at, in order; the first is where the start-up navigation landed. */
+  landings: readonly string[]
+  toasts: ReturnType<typeof useToasts>
+  confirmation: ReturnType<typeof useConfirmation>
+}
+
+declare global {
+  interface Window {
+    __quorvelTest?: QuorvelTestHooks
+  }
+}
+
+/** Call right after mounting, while the start-up navigation is still under way, so it is recorded too. */
+export function installTestHooks(router: Router): void {
+  const landings: string[] = []
+  router.afterEach((to, _from, failure) => {
+    if (!failure) landings.push(to.fullPath)
+  })
+  window.__quorvelTest = Object.freeze({ router, landings, toasts: useToasts(), confirmation: useConfirmation() })
+}
