@@ -11,10 +11,12 @@ JOBS           ?= $(shell nproc)
 SERVICE_LISTEN ?= 127.0.0.1:7010
 RUN_DATA       ?= $(HOME)/.local/share/quorvel-mail-service
 DEMO_PASSWORD  ?= quorvel-demo
+# `test` builds the interface with its test hooks; `run` builds the release interface.
+UI_MODE        ?= production
 
 APT_PACKAGES := build-essential cmake ninja-build pkg-config git nodejs \
   libwebkit2gtk-4.1-dev libgtk-3-dev libsodium-dev libbrotli-dev libcurl4-openssl-dev \
-  nlohmann-json3-dev libgtest-dev libgmock-dev libgmime-3.0-dev libcpp-httplib-dev libsqlite3-dev \
+  nlohmann-json3-dev zlib1g-dev libgtest-dev libgmock-dev libgmime-3.0-dev libcpp-httplib-dev libsqlite3-dev \
   webkit2gtk-driver xvfb xauth x11-apps imagemagick chromium fonts-dejavu-core minisign
 
 SERVICE_BIN := $(BUILD_DIR)/service/quorvel-mail-service
@@ -50,7 +52,7 @@ e2e/node_modules/.package-lock.json: e2e/package-lock.json
 # ---------------------------------------------------------------- build
 
 ui: deps
-	cd ui && npx vite build
+	cd ui && npx vite build --mode $(UI_MODE)
 
 cpp: deps ui
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUORVEL_UI_DIST=$(CURDIR)/ui/dist
@@ -65,7 +67,8 @@ run: build
 
 # ---------------------------------------------------------------- test
 
-test: build
+test:
+	$(MAKE) --no-print-directory build UI_MODE=test
 	$(MAKE) --no-print-directory test-cpp test-ui test-e2e
 
 test-cpp:
@@ -75,7 +78,7 @@ test-ui:
 	cd ui && npx vue-tsc --noEmit -p tsconfig.json && npx vitest run
 
 test-e2e:
-	cd e2e && BUILD_DIR=$(CURDIR)/$(BUILD_DIR) node --test --test-concurrency=1 'browser/**/*.test.mjs' 'desktop/**/*.test.mjs'
+	cd e2e && BUILD_DIR=$(CURDIR)/$(BUILD_DIR) node --test --test-concurrency=1 browser/*.test.mjs desktop/*.test.mjs
 
 clean:
 	rm -rf $(BUILD_DIR) ui/dist
