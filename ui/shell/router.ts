@@ -20,7 +20,7 @@ const WebmailView = PlaceholderView
 
 const routes: RouteRecordRaw[] = [
   { path: '/', redirect: () => homePath(hasStoredSession()) },
-  { path: '/webmail/login', name: 'webmail-login', component: PlaceholderView, props: { title: 'Sign-in' } },
+  { path: '/webmail/login', name: 'webmail-login', component: () => import('@/session/WebmailLogin.vue') },
   { path: '/webmail', name: 'webmail', component: WebmailView },
   {
     path: '/webmail/settings',
