@@ -16,7 +16,7 @@ function hasStoredSession(): boolean {
 // The confidential viewer lands later; until then its route shows which view
 // belongs there, so the public address and the guard behave as they will.
 const PlaceholderView = () => import('./views/PlaceholderView.vue')
-const WebmailView = PlaceholderView
+const WebmailView = () => import('@/mail/WebmailView.vue')
 
 const routes: RouteRecordRaw[] = [
   { path: '/', redirect: () => homePath(hasStoredSession()) },

@@ -1,0 +1,67 @@
+/**
+ * The notice after an action on several messages: success when every
+ * message went through, the partial count when some did not, the first
+ * error when none did.
+ */
+import { errorText, type MailViewToasts } from './mailViewContext'
+
+export function plural(count: number, word: string): string {
+  return `${count} ${word}${count === 1 ? '' : 's'}`
+}
+
+export interface ActionWording {
+  /** Title of the success notice, e.g. "Archived". */
+  done: string
+  /** How the messages that failed are described, e.g. "archived". */
+  participle: string
+  /** What could not be done at all, e.g. "archive". */
+  verb: string
+  /** Text of the success notice. */
+  successText: string
+}
+
+export interface ActionTally {
+  total: number
+  succeeded: number
+  firstError: unknown
+}
+
+export function reportOutcome(toasts: MailViewToasts, wording: ActionWording, tally: ActionTally): void {
+  const { total, succeeded } = tally
+  if (succeeded === total) {
+    toasts.success(wording.done, wording.successText)
+  } else if (succeeded > 0) {
+    toasts.error(
+      `${wording.done} ${succeeded} of ${total}`,
+      `${total - succeeded} couldn't be ${wording.participle} — please try again`,
+    )
+  } else {
+    toasts.error(`Couldn't ${wording.verb}`, errorText(tally.firstError))
+  }
+}
+
+/** Runs a request per message strictly one after another and counts the outcome. */
+export async function runSequentially(
+  ids: readonly string[],
+  request: (id: string) => Promise<unknown>,
+  onFailure: (id: string, error: unknown) => void,
+  onEach?: (done: number) => void,
+): Promise<ActionTally & { failed: Set<string> }> {
+  let succeeded = 0
+  let firstError: unknown = null
+  const failed = new Set<string>()
+  let done = 0
+  for (const id of ids) {
+    try {
+      await request(id)
+      succeeded += 1
+    } catch (error) {
+      if (firstError === null) firstError = error
+      failed.add(id)
+      onFailure(id, error)
+    }
+    done += 1
+    onEach?.(done)
+  }
+  return { total: ids.length, succeeded, firstError, failed }
+}

@@ -1,0 +1,10 @@
+/** Names the message list reports to the mail view. */
+
+export type BulkAction = 'read' | 'unread' | 'not-spam' | 'restore' | 'archive' | 'spam' | 'delete'
+export type QuickAction = 'archive' | 'delete' | 'read' | 'unread' | 'restore' | 'not-spam' | 'unarchive'
+
+export interface BulkProgress {
+  action: string
+  current: number
+  total: number
+}

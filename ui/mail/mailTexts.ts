@@ -1,0 +1,116 @@
+/**
+ * Texts of the mail screen's frame that the shared catalogue does not hold
+ * (reading pane, account tree and menus, phone bars, tool panels), in English
+ * and German. Texts the catalogue has (folders.*, tools.*, native.*, list.*)
+ * come from it.
+ */
+import { computed } from 'vue'
+import { useI18n } from 'vue-i18n'
+
+const en = {
+  selectConversation: 'Select a conversation to read',
+  dragToResize: 'Drag to resize',
+  accounts: 'Accounts',
+  accountsAndFolders: 'Accounts and folders',
+  accountMenu: 'Account menu',
+  signOut: 'Sign out',
+  signOutAddress: 'Sign out {address}',
+  signOutAllAccounts: 'Sign out all accounts',
+  signOutOfAllAccounts: 'Sign out of all accounts',
+  addAnotherAccount: 'Add another account',
+  searchMail: 'Search mail',
+  unreadCount: '{count} unread',
+  expand: 'Expand {address}',
+  collapse: 'Collapse {address}',
+  cancel: 'Cancel',
+  restore: 'Restore',
+  deleteForever: 'Delete forever',
+  forever: 'Forever',
+  notSpam: 'Not spam',
+  archive: 'Archive',
+  delete: 'Delete',
+  trash: 'Trash',
+  markRead: 'Mark as read',
+  read: 'Read',
+  markUnread: 'Mark as unread',
+  unread: 'Unread',
+  star: 'Star',
+  moveTo: 'Move to',
+  move: 'Move',
+  label: 'Label',
+  reportSpam: 'Report spam',
+  spam: 'Spam',
+  selectAll: 'Select all',
+  all: 'All',
+  selected: '{count} selected',
+  noFolderToMoveTo: 'No other folder to move to',
+  toolUnavailable: '{tool} is not available in this version of Quorvel Mail yet.',
+  backToMail: 'Back to mail',
+  close: 'Close',
+  mailContent: 'Messages',
+} as const
+
+export type MailTextKey = keyof typeof en
+
+const de: Record<MailTextKey, string> = {
+  selectConversation: 'Wähle eine Unterhaltung zum Lesen aus',
+  dragToResize: 'Ziehen, um die Größe zu ändern',
+  accounts: 'Konten',
+  accountsAndFolders: 'Konten und Ordner',
+  accountMenu: 'Kontomenü',
+  signOut: 'Abmelden',
+  signOutAddress: '{address} abmelden',
+  signOutAllAccounts: 'Alle Konten abmelden',
+  signOutOfAllAccounts: 'Von allen Konten abmelden',
+  addAnotherAccount: 'Weiteres Konto hinzufügen',
+  searchMail: 'E-Mails durchsuchen',
+  unreadCount: '{count} ungelesen',
+  expand: '{address} aufklappen',
+  collapse: '{address} zuklappen',
+  cancel: 'Abbrechen',
+  restore: 'Wiederherstellen',
+  deleteForever: 'Endgültig löschen',
+  forever: 'Endgültig',
+  notSpam: 'Kein Spam',
+  archive: 'Archivieren',
+  delete: 'Löschen',
+  trash: 'Papierkorb',
+  markRead: 'Als gelesen markieren',
+  read: 'Gelesen',
+  markUnread: 'Als ungelesen markieren',
+  unread: 'Ungelesen',
+  star: 'Markieren',
+  moveTo: 'Verschieben nach',
+  move: 'Verschieben',
+  label: 'Label',
+  reportSpam: 'Als Spam melden',
+  spam: 'Spam',
+  selectAll: 'Alle auswählen',
+  all: 'Alle',
+  selected: '{count} ausgewählt',
+  noFolderToMoveTo: 'Kein anderer Ordner verfügbar',
+  toolUnavailable: '{tool} ist in dieser Version von Quorvel Mail noch nicht verfügbar.',
+  backToMail: 'Zurück zu den E-Mails',
+  close: 'Schließen',
+  mailContent: 'Nachrichten',
+}
+
+export const mailTexts: Readonly<Record<'en' | 'de', Readonly<Record<MailTextKey, string>>>> = { en, de }
+
+function fill(text: string, values?: Record<string, unknown>): string {
+  if (!values) return text
+  return text.replace(/\{([A-Za-z_][A-Za-z0-9_]*)\}/g, (whole, name: string) => {
+    const value = values[name]
+    return value === undefined || value === null ? whole : String(value)
+  })
+}
+
+/** The catalogue's `t`, plus `mt` for the mail frame's own texts in the active language. */
+export function useMailTexts() {
+  const { t, te, locale } = useI18n()
+  const table = computed(() => (locale.value === 'de' ? mailTexts.de : mailTexts.en))
+  function mt(key: MailTextKey, values?: Record<string, unknown>): string {
+    return fill(table.value[key] ?? mailTexts.en[key], values)
+  }
+  return { t, te, mt, locale }
+}

@@ -1,0 +1,39 @@
+/**
+ * The list's share of the reading pane, in percent, remembered per mode on
+ * this device.
+ */
+import { readStorage, writeStorage } from '@/shell/storage'
+
+export const MIN_RATIO = 15
+export const MAX_RATIO = 80
+
+export function ratioKey(mode: string): string {
+  return `quorvel.readingPane.ratio.${mode}`
+}
+
+export function defaultRatio(mode: string): number {
+  return mode === 'right' ? 40 : 50
+}
+
+export function readRatio(mode: string): number {
+  const stored = readStorage(ratioKey(mode))
+  const value = stored === null || stored.trim() === '' ? Number.NaN : Number(stored)
+  return Number.isFinite(value) && value >= MIN_RATIO && value <= MAX_RATIO ? value : defaultRatio(mode)
+}
+
+export function saveRatio(mode: string, ratio: number): void {
+  writeStorage(ratioKey(mode), String(Math.round(clampRatio(ratio))))
+}
+
+export function clampRatio(ratio: number): number {
+  return Math.min(MAX_RATIO, Math.max(MIN_RATIO, ratio))
+}
+
+/**
+ * The ratio for a pointer at `offset` pixels from the pane's leading edge, or
+ * null when the pane has no size to measure against.
+ */
+export function ratioAt(offset: number, size: number): number | null {
+  if (!(size > 0)) return null
+  return clampRatio((offset / size) * 100)
+}

@@ -1,0 +1,137 @@
+/**
+ * The mail view's parts wired to a fake service and a local copy held in
+ * memory, without mounting the screen: what the controller tests drive.
+ */
+import { effectScope, ref } from 'vue'
+import { vi } from 'vitest'
+import { mapMessageSummary } from '@/api/summaryMapping'
+import type { MessageSummary } from '@/api/types'
+import type { FolderResult, LoadFolderOptions } from '@/offline/syncEngine'
+import { defaultMailboxSettings, type MailboxSettings } from '@/shell/useMailboxSettings'
+import { createFolderMemory } from '../folderMemory'
+import type { MailViewContext, MailViewSync } from '../mailViewContext'
+import { createReadMarks } from '../readMarks'
+import { createRecentlyActed } from '../recentlyActed'
+import { useFolderCounts } from '../useFolderCounts'
+import { useFolderLoading } from '../useFolderLoading'
+import { createMailLayoutState } from '../useMailLayoutState'
+import { useMessageActions } from '../useMessageActions'
+import { useOpenMessage } from '../useOpenMessage'
+import { FakeMailService } from './fakeMailService'
+
+export const MAILBOX_ID = 'mbx-test'
+export const MY_ADDRESS = 'me@example.test'
+
+export interface FixtureOptions {
+  service?: FakeMailService
+  /** Slug → summaries the local copy holds. */
+  localCopy?: Record<string, MessageSummary[]>
+  desktop?: boolean
+  settings?: Partial<MailboxSettings>
+  query?: { folder?: string; msg?: string; tool?: string }
+  confirm?: boolean
+}
+
+export function summaryOf(wire: Parameters<typeof mapMessageSummary>[0], folder: string): MessageSummary {
+  return mapMessageSummary(wire, { mailboxId: MAILBOX_ID, folder, variant: 'view' })
+}
+
+export function createMailViewFixture(options: FixtureOptions = {}) {
+  const service = options.service ?? new FakeMailService()
+  const localCopy = new Map(Object.entries(options.localCopy ?? {}))
+  const settings = ref<MailboxSettings>({ ...defaultMailboxSettings(MAILBOX_ID), ...options.settings })
+  const toasts = { success: vi.fn(), successWithAction: vi.fn(), error: vi.fn() }
+  const queryWrites: Array<Record<string, string | null>> = []
+  const inboxUnread: number[] = []
+  const refreshTriggers = vi.fn()
+  const labelCalls: Array<[string, string, string]> = []
+
+  const sync: MailViewSync = {
+    loadFolder: vi.fn(async (slug: string, serviceFolder: string, loadOptions: LoadFolderOptions): Promise<FolderResult> => {
+      const fromCache = [...(localCopy.get(slug) ?? [])]
+      const hydrate = service.api
+        .getMessages(MAILBOX_ID, { folder: serviceFolder, page: loadOptions.page, perPage: loadOptions.perPage })
+        .then((answer) => {
+          const messages = answer.messages.map(loadOptions.mapApiMessage)
+          return { messages, total: answer.pagination?.total ?? messages.length }
+        })
+        .catch(() => null)
+      return { fromCache, hydrate }
+    }),
+    loadBody: vi.fn(async (id: string, folder: string) => ({
+      fromCache: null,
+      hydrate: service.api
+        .getMessage(MAILBOX_ID, id, folder)
+        .then(({ message }) => ({ html: message.html ?? '', text: message.text ?? '', attachments: [], ...message }))
+        .catch(() => null),
+    })),
+    prefetchBodies: vi.fn(async () => undefined),
+    evictOldMessages: vi.fn(async () => 0),
+  }
+
+  const scope = effectScope()
+  const built = scope.run(() => {
+    const layout = createMailLayoutState({
+      mailboxId: () => MAILBOX_ID,
+      initialQuery: options.query ?? {},
+      conversationView: () => settings.value.conversationView,
+      writeQuery: (values) => queryWrites.push(values),
+      api: service.api,
+      toasts,
+    })
+    const context: MailViewContext = {
+      mailbox: () => ({ email: MY_ADDRESS, name: 'Me', domain: 'example.test', mailboxId: MAILBOX_ID, domainId: '' }),
+      api: service.api as unknown as MailViewContext['api'],
+      sync: () => sync,
+      layout,
+      memory: createFolderMemory(),
+      recentlyActed: createRecentlyActed(),
+      readMarks: createReadMarks(),
+      toasts,
+      confirm: vi.fn(async () => options.confirm ?? true),
+      setInboxUnread: (_email, count) => inboxUnread.push(count),
+      settings: () => settings.value,
+      isDesktop: () => options.desktop ?? false,
+      triggerRefresh: refreshTriggers,
+      readCachedFolder: async (_mailboxId, slug) => [...(localCopy.get(slug) ?? [])],
+      labels: () => ({
+        applyLabel: async (id: string, slug: string) => labelCalls.push(['apply', id, slug]),
+        removeLabel: async (id: string, slug: string) => labelCalls.push(['remove', id, slug]),
+      }),
+      feedRecipients: () => undefined,
+    }
+    const counts = useFolderCounts(context)
+    const folders = useFolderLoading(context)
+    const opening = useOpenMessage(context, () => ({ mailboxId: MAILBOX_ID, from: MY_ADDRESS, signature: '', signatureMode: 'manual' }))
+    const actions = useMessageActions(context, folders.loadCurrentFolder, { t: (key) => key })
+    layout.events.openEmail = (id) => void opening.openMessage(id)
+    return { layout, context, counts, folders, opening, actions }
+  })!
+
+  /** Selects a folder as the user does and waits for its load. */
+  async function showFolder(slug: string): Promise<void> {
+    built.layout.handleSelectFolder(slug)
+    built.folders.showChosenFolder()
+    await built.folders.loadCurrentFolder()
+  }
+
+  return {
+    ...built,
+    service,
+    localCopy,
+    settings,
+    sync,
+    toasts,
+    queryWrites,
+    inboxUnread,
+    refreshTriggers,
+    labelCalls,
+    showFolder,
+    shownIds: () => built.layout.messages.value.map((message) => message._id),
+    dispose: () => {
+      built.folders.dispose()
+      built.layout.dispose()
+      scope.stop()
+    },
+  }
+}

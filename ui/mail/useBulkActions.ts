@@ -1,0 +1,146 @@
+/**
+ * Actions on the selection: moves and deletions taken off the list at once
+ * and sent one after another with progress, and read or unread marks.
+ */
+import { plural, reportOutcome, runSequentially, type ActionWording } from './actionOutcome'
+import type { ActionDeps, BulkAction, MoveAction } from './actionDeps'
+import {
+  adjustUnread,
+  currentKey,
+  currentList,
+  removeFromCurrentList,
+  serviceName,
+  showCurrentList,
+} from './mailViewContext'
+import { useRestoreTargets } from './useRestoreTargets'
+
+interface MoveRule {
+  wording: Omit<ActionWording, 'successText'>
+  /** The folder a message goes to; null deletes it. */
+  target: ((id: string) => string) | null
+  triggersRefresh: boolean
+}
+
+export function useBulkActions(deps: ActionDeps) {
+  const { context } = deps
+  const restoreTargets = useRestoreTargets(context)
+
+  function moveRule(action: MoveAction, restoreTo: Map<string, string>): MoveRule {
+    switch (action) {
+      case 'delete':
+        return { wording: { done: 'Deleted', participle: 'deleted', verb: 'delete' }, target: null, triggersRefresh: false }
+      case 'archive':
+        return {
+          wording: { done: 'Archived', participle: 'archived', verb: 'archive' },
+          target: () => 'Archive',
+          triggersRefresh: false,
+        }
+      case 'spam':
+        return {
+          wording: { done: 'Marked as spam', participle: 'marked as spam', verb: 'mark as spam' },
+          target: () => 'Junk',
+          triggersRefresh: true,
+        }
+      case 'not-spam':
+        return {
+          wording: { done: 'Moved to Inbox', participle: 'moved', verb: 'move' },
+          target: () => 'INBOX',
+          triggersRefresh: true,
+        }
+      case 'restore':
+        return {
+          wording: { done: 'Restored', participle: 'restored', verb: 'restore' },
+          target: (id) => restoreTo.get(id) ?? 'INBOX',
+          triggersRefresh: true,
+        }
+    }
+  }
+
+  async function moveSelection(action: MoveAction, ids: string[]): Promise<void> {
+    const { mailboxId } = context.mailbox()
+    const source = serviceName(context, context.layout.activeFolder.value)
+    // Restore targets come from the summaries, so they are read before the messages leave the list.
+    const restoreTo = new Map<string, string>()
+    if (action === 'restore') for (const id of ids) restoreTo.set(id, restoreTargets.targetOf(id))
+    const rule = moveRule(action, restoreTo)
+
+    removeFromCurrentList(context, ids)
+    context.layout.clearSelection()
+    context.recentlyActed.add(ids)
+    deps.bulkProgress.value = { action, current: 0, total: ids.length }
+
+    const target = rule.target
+    const tally = await runSequentially(
+      ids,
+      (id) =>
+        target
+          ? context.api.moveMessage(mailboxId, id, target(id), source)
+          : context.api.deleteMessage(mailboxId, id, source),
+      (id, error) => {
+        console.error(`Bulk ${rule.wording.verb} failed for`, id, error)
+        context.recentlyActed.remove(id)
+      },
+      (done) => {
+        deps.bulkProgress.value = { action, current: done, total: ids.length }
+      },
+    )
+    try {
+      await deps.reload()
+    } catch {
+      // The list is reloaded again by the next refresh.
+    }
+    reportOutcome(context.toasts, { ...rule.wording, successText: plural(ids.length, 'email') }, tally)
+    if (rule.triggersRefresh) context.triggerRefresh()
+    deps.bulkProgress.value = null
+  }
+
+  async function markSelection(read: boolean, ids: string[]): Promise<void> {
+    const { mailboxId } = context.mailbox()
+    const slug = context.layout.activeFolder.value
+    const source = serviceName(context, slug)
+    let unreadChange = 0
+    const tally = await runSequentially(
+      ids,
+      async (id) => {
+        const answer = await context.api.setReadStatus(mailboxId, id, read, source)
+        context.readMarks.set([id], read)
+        const cached = currentList(context).find((message) => message._id === id)
+        if (cached && cached.isRead !== read) {
+          cached.isRead = read
+          unreadChange += read ? -1 : 1
+        }
+        const renamed = answer?.newFilename
+        if (cached && typeof renamed === 'string' && renamed && renamed !== id) {
+          context.readMarks.set([renamed], read)
+          cached._id = renamed
+          context.layout.replaceIdentifier(id, renamed)
+        }
+      },
+      (id, error) => console.error('Bulk read/unread failed for', id, error),
+    )
+    context.memory.set(currentKey(context), currentList(context))
+    showCurrentList(context)
+    if (unreadChange !== 0) adjustUnread(context, slug, unreadChange)
+    const done = read ? 'Marked as read' : 'Marked as unread'
+    reportOutcome(
+      context.toasts,
+      {
+        done,
+        participle: read ? 'marked as read' : 'marked as unread',
+        verb: read ? 'mark as read' : 'mark as unread',
+        successText: plural(ids.length, 'email'),
+      },
+      tally,
+    )
+    context.layout.clearSelection()
+  }
+
+  async function bulkAction(action: BulkAction): Promise<void> {
+    const ids = [...context.layout.selectedMessages.value]
+    if (ids.length === 0 || !context.mailbox().mailboxId) return
+    if (action === 'read' || action === 'unread') await markSelection(action === 'read', ids)
+    else await moveSelection(action, ids)
+  }
+
+  return { bulkAction }
+}

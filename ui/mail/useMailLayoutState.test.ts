@@ -1,0 +1,120 @@
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { effectScope } from 'vue'
+import { flushPromises } from '@vue/test-utils'
+import type { MessageSummary } from '@/api/types'
+import { wireMessage } from './testing/fakeMailService'
+import { MAILBOX_ID, summaryOf } from './testing/mailViewFixture'
+import { createMailLayoutState, type MailLayoutOptions } from './useMailLayoutState'
+
+function layoutWith(options: Partial<MailLayoutOptions> = {}) {
+  const scope = effectScope()
+  const writes: Array<Record<string, string | null>> = []
+  const opened: string[] = []
+  const selected: string[] = []
+  const api = {
+    setStarred: vi.fn(async () => ({ message: 'ok' })),
+    createBlock: vi.fn(async () => ({ block: { _id: 'b', blockType: 'email' as const, value: '' } })),
+    searchMessages: vi.fn(async () => ({ messages: [] as ReturnType<typeof wireMessage>[] })),
+  }
+  const toasts = { success: vi.fn(), error: vi.fn() }
+  const layout = scope.run(() =>
+    createMailLayoutState({
+      mailboxId: () => MAILBOX_ID,
+      initialQuery: {},
+      conversationView: () => true,
+      writeQuery: (values) => writes.push(values),
+      api,
+      toasts,
+      events: { openEmail: (id) => opened.push(id), selectFolder: (slug) => selected.push(slug) },
+      ...options,
+    }),
+  )!
+  return { layout, writes, opened, selected, api, toasts, stop: () => scope.stop() }
+}
+
+const inboxList = (...ids: string[]): MessageSummary[] => ids.map((id) => summaryOf(wireMessage(id), 'inbox'))
+
+describe('mail layout state', () => {
+  let subject: ReturnType<typeof layoutWith>
+  afterEach(() => subject.stop())
+
+  it.each([
+    [{ folder: 'sent', tool: 'contacts', msg: 'm9' }, 'sent', 'contacts', 'm9'],
+    [{ folder: 'myfolder', tool: 'mail' }, 'inbox', '', null],
+    [{ folder: ['archive', 'trash'] }, 'archive', '', null],
+  ])('starts from the address %j', (query, folder, tool, pending) => {
+    subject = layoutWith({ initialQuery: query })
+    expect(subject.layout.activeFolder.value).toBe(folder)
+    expect(subject.layout.activeTool.value).toBe(tool)
+    expect(subject.layout.pendingMessage.value).toBe(pending)
+  })
+
+  it('mirrors folder, tool and open message into the address', async () => {
+    subject = layoutWith()
+    subject.layout.setMessages(inboxList('m1'))
+    subject.layout.handleSelectFolder('archive')
+    await flushPromises()
+    subject.layout.handleSelectFolder('inbox')
+    subject.layout.openEmail('m1')
+    await flushPromises()
+    subject.layout.handleSelectTool('calendar')
+    await flushPromises()
+    expect(subject.writes).toEqual([
+      { folder: 'archive', tool: null, msg: null },
+      { folder: null, tool: null, msg: 'm1' },
+      { folder: null, tool: 'calendar', msg: null },
+    ])
+  })
+
+  it('opens the message named in the address once a loaded list holds it', () => {
+    subject = layoutWith({ initialQuery: { msg: 'm3' } })
+    subject.layout.setMessages(inboxList('m1', 'm2'))
+    expect(subject.opened).toEqual([])
+    subject.layout.setMessages(inboxList('m3'), { append: true })
+    expect(subject.opened).toEqual(['m3'])
+    subject.layout.setMessages(inboxList('m3'))
+    expect(subject.opened).toEqual(['m3'])
+  })
+
+  it('closing a conversation opened from search results lands in its folder and clears the search', async () => {
+    subject = layoutWith()
+    subject.api.searchMessages.mockResolvedValueOnce({
+      messages: [wireMessage('a1', { folder: 'Archive', flags: { seen: false } })],
+    })
+    vi.useFakeTimers()
+    subject.layout.setSearchQuery('invoice')
+    await vi.advanceTimersByTimeAsync(250)
+    vi.useRealTimers()
+    expect(subject.layout.searchResults.value.map((message) => message._id)).toEqual(['a1'])
+    subject.layout.openEmail('a1')
+    expect(subject.layout.viewingThreadMessages.value[0]!.isRead).toBe(true)
+    subject.layout.closeEmailView()
+    expect(subject.layout.activeFolder.value).toBe('archive')
+    expect(subject.layout.searchQuery.value).toBe('')
+    expect(subject.selected).toEqual(['archive'])
+  })
+
+  it('keeps a local unread change for eight seconds against an older count from the service', () => {
+    let now = 1_000_000
+    subject = layoutWith({ now: () => now })
+    const counts = (unread: number) => [{ name: 'Inbox', slug: 'inbox', count: 10, unread }]
+    subject.layout.updateFolders(counts(5))
+    expect(subject.layout.adjustFolderUnread('inbox', -2)).toBe(3)
+    now += 7000
+    subject.layout.updateFolders(counts(5))
+    expect(subject.layout.folders.value[0]!.unread).toBe(3)
+    now += 1000
+    subject.layout.updateFolders(counts(5))
+    expect(subject.layout.folders.value[0]!.unread).toBe(5)
+    expect(subject.layout.adjustFolderUnread('nowhere', -1)).toBe(0)
+  })
+
+  it('puts a refused star back and says so', async () => {
+    subject = layoutWith()
+    subject.api.setStarred.mockRejectedValueOnce(new Error('Service unavailable'))
+    subject.layout.setMessages(inboxList('m1'))
+    await subject.layout.toggleStar('m1')
+    expect(subject.layout.messages.value[0]!.isStarred).toBe(false)
+    expect(subject.toasts.error).toHaveBeenCalledWith("Couldn't update star", 'Service unavailable')
+  })
+})

@@ -1,0 +1,169 @@
+import { afterEach, describe, expect, it } from 'vitest'
+import { flushPromises } from '@vue/test-utils'
+import type { ToastAction } from '@/shell/useToasts'
+import { FakeMailService, wireMessage } from './testing/fakeMailService'
+import { createMailViewFixture } from './testing/mailViewFixture'
+
+const ids = (count: number, prefix = 'm') => Array.from({ length: count }, (_, index) => `${prefix}${index + 1}`)
+
+describe('message actions', () => {
+  let fixture: ReturnType<typeof createMailViewFixture>
+  afterEach(() => fixture.dispose())
+
+  it('archives a selection one message at a time, reports the partial result and brings the failed ones back', async () => {
+    const service = new FakeMailService({ INBOX: ids(5).map((id) => wireMessage(id)) })
+    service.fail('moveMessage', 'm2', 'm4')
+    fixture = createMailViewFixture({ service })
+    await fixture.folders.loadCurrentFolder()
+    fixture.layout.setSelection(ids(5))
+
+    const progress: Array<[number, number]> = []
+    const release = service.hold('getMessages')
+    const running = fixture.actions.bulkAction('archive')
+    await flushPromises()
+    expect(fixture.shownIds()).toEqual([])
+    expect(fixture.layout.selectedMessages.value).toEqual([])
+    progress.push([fixture.actions.bulkProgress.value!.current, fixture.actions.bulkProgress.value!.total])
+    release()
+    await running
+
+    expect(progress).toEqual([[5, 5]])
+    expect(service.callsOf('moveMessage').map(([id, target, source]) => `${id}:${target}:${source}`)).toEqual(
+      ids(5).map((id) => `${id}:Archive:INBOX`),
+    )
+    expect(fixture.toasts.error).toHaveBeenCalledWith('Archived 3 of 5', "2 couldn't be archived — please try again")
+    expect(fixture.shownIds().sort()).toEqual(['m2', 'm4'])
+    expect(fixture.actions.bulkProgress.value).toBeNull()
+    expect(fixture.refreshTriggers).not.toHaveBeenCalled()
+  })
+
+  it.each([
+    ['all succeed', [], 'success', ['Marked as spam', '3 emails']],
+    ['none succeeds', ['m1', 'm2', 'm3'], 'error', ["Couldn't mark as spam", 'moveMessage failed for m1']],
+  ])('reports a bulk spam report when %s', async (_name, failing, kind, toast) => {
+    const service = new FakeMailService({ INBOX: ids(3).map((id) => wireMessage(id)) })
+    service.fail('moveMessage', ...failing)
+    fixture = createMailViewFixture({ service })
+    await fixture.folders.loadCurrentFolder()
+    fixture.layout.setSelection(ids(3))
+    await fixture.actions.bulkAction('spam')
+    expect(fixture.toasts[kind as 'success' | 'error']).toHaveBeenCalledWith(...toast)
+    expect(fixture.refreshTriggers).toHaveBeenCalledTimes(1)
+  })
+
+  it('undoes a single archive by moving the message back into the folder it came from', async () => {
+    const service = new FakeMailService({ INBOX: [wireMessage('m1'), wireMessage('m2')] })
+    fixture = createMailViewFixture({ service })
+    await fixture.folders.loadCurrentFolder()
+    await fixture.actions.quickAction('archive', 'm1')
+    expect(fixture.shownIds()).toEqual(['m2'])
+    const [title, action] = fixture.toasts.successWithAction.mock.calls[0] as [string, ToastAction]
+    expect(title).toBe('Archived')
+    expect(action.label).toBe('Undo')
+
+    await action.onClick()
+    expect(service.callsOf('moveMessage').at(-1)).toEqual(['m1', 'INBOX', 'Archive'])
+    expect(fixture.shownIds().sort()).toEqual(['m1', 'm2'])
+    expect(fixture.refreshTriggers).toHaveBeenCalled()
+  })
+
+  it.each([
+    ['trash', 'Trash', false],
+    ['inbox', 'INBOX', true],
+  ])('deletes a single message in %s with undo only outside Trash', async (slug, name, undo) => {
+    const service = new FakeMailService({ [name]: [wireMessage('m1')] })
+    fixture = createMailViewFixture({ service, query: { folder: slug } })
+    await fixture.folders.loadCurrentFolder()
+    await fixture.actions.quickAction('delete', 'm1')
+    expect(service.callsOf('deleteMessage')).toEqual([['m1', name]])
+    if (undo) {
+      expect(fixture.toasts.successWithAction).toHaveBeenCalledWith('Deleted', expect.objectContaining({ label: 'Undo' }))
+      const action = fixture.toasts.successWithAction.mock.calls[0]![1] as ToastAction
+      await action.onClick()
+      expect(service.callsOf('moveMessage').at(-1)).toEqual(['m1', 'INBOX', 'Trash'])
+    } else {
+      expect(fixture.toasts.success).toHaveBeenCalledWith('Deleted')
+      expect(fixture.toasts.successWithAction).not.toHaveBeenCalled()
+    }
+  })
+
+  it.each([
+    ['a message the user sent goes to Sent', { from: 'me@example.test', to: ['bob@example.test'] }, 'Sent'],
+    ['a message addressed to the user goes to the Inbox', { from: 'bob@example.test', to: ['Me <ME@example.test>'] }, 'INBOX'],
+    ['a message from someone else goes to the Inbox', { from: 'bob@example.test', to: ['carl@example.test'] }, 'INBOX'],
+  ])('restores from Trash: %s', async (_name, overrides, target) => {
+    const service = new FakeMailService({ Trash: [wireMessage('t1', overrides)] })
+    fixture = createMailViewFixture({ service, query: { folder: 'trash' } })
+    await fixture.folders.loadCurrentFolder()
+    fixture.layout.setSelection(['t1'])
+    await fixture.actions.bulkAction('restore')
+    expect(service.callsOf('moveMessage')).toEqual([['t1', target, 'Trash']])
+    expect(fixture.toasts.success).toHaveBeenCalledWith('Restored', '1 email')
+  })
+
+  it('moves dropped messages to a custom folder by its name and ignores a drop on the current folder', async () => {
+    const service = new FakeMailService({ INBOX: [wireMessage('m1'), wireMessage('m2')], Bücher: [] })
+    fixture = createMailViewFixture({ service })
+    await fixture.counts.loadFolderCounts()
+    await fixture.folders.loadCurrentFolder()
+    await fixture.actions.dropMove('inbox', ['m1'])
+    expect(service.callsOf('moveMessage')).toEqual([])
+    await fixture.actions.dropMove('bcher', ['m1', 'm2'])
+    expect(service.callsOf('moveMessage')).toEqual([
+      ['m1', 'Bücher', 'INBOX'],
+      ['m2', 'Bücher', 'INBOX'],
+    ])
+    expect(fixture.toasts.success).toHaveBeenCalledWith('Moved to Bücher', '2 conversations')
+    expect(fixture.shownIds()).toEqual([])
+  })
+
+  it('empties at most 1000 messages of Trash per run after asking', async () => {
+    const service = new FakeMailService({ Trash: ids(1500, 't').map((id) => wireMessage(id)) })
+    fixture = createMailViewFixture({ service, query: { folder: 'trash' } })
+    await fixture.folders.loadCurrentFolder()
+    await fixture.actions.emptyFolder('trash')
+    expect(fixture.context.confirm).toHaveBeenCalledWith(
+      expect.objectContaining({ type: 'danger', title: 'confirm.emptyTrashTitle', confirmText: 'confirm.emptyTrashConfirm' }),
+    )
+    expect(service.callsOf('deleteMessage')).toHaveLength(1000)
+    expect(service.folders.get('Trash')).toHaveLength(500)
+    expect(fixture.toasts.success).toHaveBeenCalledWith('Trash emptied', '1000 emails permanently deleted')
+  })
+
+  it('keeps the conversation open and says so when no message of it could be archived', async () => {
+    const service = new FakeMailService({ INBOX: [wireMessage('m1')] })
+    service.fail('moveMessage', 'm1')
+    fixture = createMailViewFixture({ service })
+    await fixture.folders.loadCurrentFolder()
+    await fixture.opening.openMessage('m1')
+    await fixture.actions.conversationAction('archive')
+    expect(fixture.toasts.error).toHaveBeenCalledWith("Couldn't archive", 'moveMessage failed for m1')
+    expect(fixture.toasts.success).not.toHaveBeenCalled()
+    expect(fixture.layout.viewingThread.value).toBe('m1')
+    expect(fixture.shownIds()).toEqual(['m1'])
+  })
+
+  it('sends the folder slug with a snooze and takes the message off the list', async () => {
+    const service = new FakeMailService({ INBOX: [wireMessage('m1')] })
+    fixture = createMailViewFixture({ service })
+    await fixture.folders.loadCurrentFolder()
+    await fixture.actions.snooze('m1', '2030-01-02T08:00:00.000Z')
+    expect(service.callsOf('snoozeMessage')).toEqual([['m1', '2030-01-02T08:00:00.000Z', 'inbox']])
+    expect(fixture.shownIds()).toEqual([])
+    expect(fixture.toasts.success).toHaveBeenCalledWith('Snoozed', expect.stringMatching(/^Back in Inbox /))
+  })
+
+  it('puts a star from the message view back everywhere when the service refuses it', async () => {
+    const service = new FakeMailService({ INBOX: [wireMessage('m1')] })
+    service.fail('setStarred', 'm1')
+    fixture = createMailViewFixture({ service })
+    await fixture.folders.loadCurrentFolder()
+    await fixture.opening.openMessage('m1')
+    const open = fixture.layout.viewingThreadMessages.value[0]!
+    open.isStarred = true
+    await fixture.actions.starFromView(open)
+    expect(fixture.layout.messages.value[0]!.isStarred).toBe(false)
+    expect(open.isStarred).toBe(false)
+    expect(fixture.toasts.error).toHaveBeenCalledWith("Couldn't update star", 'setStarred failed for m1')
+  })
+})

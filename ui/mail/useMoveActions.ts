@@ -1,0 +1,114 @@
+/** Moving dragged conversations onto a folder, and emptying Trash or Spam. */
+import type { ActionDeps } from './actionDeps'
+import { plural, reportOutcome, runSequentially } from './actionOutcome'
+import { capitalised, SYSTEM_FOLDER_NAMES } from './folderNames'
+import { currentKey, removeFromCurrentList, serviceName } from './mailViewContext'
+
+export const EMPTY_FOLDER_LIMIT = 1000
+
+export function useMoveActions(deps: ActionDeps, texts: { t: (key: string) => string }) {
+  const { context } = deps
+
+  /** The folder to move to and how the notice names it; null for a slug that is no folder. */
+  function dropTarget(slug: string): { name: string; label: string } | null {
+    const system = SYSTEM_FOLDER_NAMES[slug]
+    if (system) return { name: system, label: capitalised(slug) }
+    const custom = context.layout.customFolders.value.find((folder) => folder.slug === slug)
+    return custom ? { name: custom.path, label: custom.name } : null
+  }
+
+  async function dropMove(slug: string, ids: readonly string[]): Promise<void> {
+    const { mailboxId } = context.mailbox()
+    if (!mailboxId || ids.length === 0 || slug === context.layout.activeFolder.value) return
+    const target = dropTarget(slug)
+    if (!target) return
+    const source = serviceName(context, context.layout.activeFolder.value)
+    const list = [...ids]
+    const tally = await runSequentially(
+      list,
+      (id) => context.api.moveMessage(mailboxId, id, target.name, source),
+      (id, error) => console.error('Drop-move failed for', id, error),
+    )
+    const moved = list.filter((id) => !tally.failed.has(id))
+    if (moved.length > 0) {
+      context.recentlyActed.add(moved)
+      removeFromCurrentList(context, moved)
+    }
+    if (tally.succeeded === tally.total) {
+      context.toasts.success(`Moved to ${target.label}`, plural(tally.total, 'conversation'))
+    } else if (tally.succeeded > 0) {
+      context.toasts.error(
+        `Moved ${tally.succeeded} of ${tally.total}`,
+        `${tally.total - tally.succeeded} couldn't be moved — please try again`,
+      )
+    } else {
+      context.toasts.error("Couldn't move", 'Please try again')
+    }
+    context.triggerRefresh()
+  }
+
+  async function emptyFolder(slug: string): Promise<void> {
+    const { mailboxId } = context.mailbox()
+    if (!mailboxId) return
+    const spam = slug === 'spam' || slug === 'junk'
+    const prefix = spam ? 'confirm.emptySpam' : 'confirm.emptyTrash'
+    const confirmed = await context.confirm({
+      type: 'danger',
+      title: texts.t(`${prefix}Title`),
+      message: texts.t(`${prefix}Body`),
+      confirmText: texts.t(`${prefix}Confirm`),
+      cancelText: texts.t('confirm.cancel'),
+    })
+    if (!confirmed) return
+    const folderName = slug === 'trash' ? 'Trash' : spam ? 'Junk' : slug
+    const name = slug === 'trash' ? 'Trash' : spam ? 'Spam' : capitalised(slug)
+    try {
+      const answer = await context.api.getMessages(mailboxId, { folder: folderName, page: 1, perPage: EMPTY_FOLDER_LIMIT })
+      const ids = (Array.isArray(answer?.messages) ? answer.messages : [])
+        .map((message) => {
+          const record = message as { _id?: unknown; id?: unknown; filename?: unknown }
+          const id = [record._id, record.id, record.filename].find((value) => typeof value === 'string' && value)
+          return typeof id === 'string' ? id : ''
+        })
+        .filter((id) => id !== '')
+        .slice(0, EMPTY_FOLDER_LIMIT)
+      if (ids.length === 0) {
+        context.toasts.success(`${name} emptied`, '0 emails')
+        return
+      }
+      removeFromCurrentList(context, ids)
+      context.layout.clearSelection()
+      context.recentlyActed.add(ids)
+      deps.bulkProgress.value = { action: 'empty', current: 0, total: ids.length }
+      const tally = await runSequentially(
+        ids,
+        (id) => context.api.deleteMessage(mailboxId, id, folderName),
+        (id, error) => {
+          console.error('Empty folder: delete failed for', id, error)
+          context.recentlyActed.remove(id)
+        },
+        (done) => {
+          deps.bulkProgress.value = { action: 'empty', current: done, total: ids.length }
+        },
+      )
+      deps.bulkProgress.value = null
+      context.memory.drop(currentKey(context))
+      await deps.reload()
+      reportOutcome(
+        context.toasts,
+        {
+          done: `${name} emptied`,
+          participle: 'deleted',
+          verb: `empty ${name}`,
+          successText: `${plural(ids.length, 'email')} permanently deleted`,
+        },
+        tally,
+      )
+    } catch (error) {
+      deps.bulkProgress.value = null
+      console.error('Empty folder failed:', error)
+    }
+  }
+
+  return { dropMove, emptyFolder }
+}

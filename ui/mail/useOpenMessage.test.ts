@@ -1,0 +1,80 @@
+import { afterEach, describe, expect, it } from 'vitest'
+import { flushPromises } from '@vue/test-utils'
+import { FakeMailService, wireMessage } from './testing/fakeMailService'
+import { createMailViewFixture } from './testing/mailViewFixture'
+
+describe('opening a message', () => {
+  let fixture: ReturnType<typeof createMailViewFixture>
+  afterEach(() => fixture.dispose())
+
+  function conversationService() {
+    return new FakeMailService({
+      INBOX: [
+        wireMessage('c1', { subject: 'Lunch', threadId: 't1' }),
+        wireMessage('c2', { subject: 'Re: Lunch', threadId: 't1', from: 'me@example.test', to: ['ann@example.test'] }),
+        wireMessage('c3', { subject: 'Re: Lunch', threadId: 't1' }),
+        wireMessage('o1', { subject: 'Other', threadId: 't2' }),
+      ],
+    })
+  }
+
+  it.each([
+    ['every request succeeds', [], 3, 0],
+    ['one request fails', ['c2'], 2, 1],
+  ])('marks a conversation of three unread messages read one by one when %s', async (_name, failing, marked, left) => {
+    const service = conversationService()
+    service.fail('setReadStatus', ...failing)
+    fixture = createMailViewFixture({ service })
+    await fixture.counts.loadFolderCounts()
+    await fixture.folders.loadCurrentFolder()
+    expect(fixture.layout.folders.value[0]!.unread).toBe(4)
+
+    const release = service.hold('setReadStatus')
+    const opening = fixture.opening.openMessage('c3')
+    await flushPromises()
+    // Lowered before the service answers.
+    expect(fixture.layout.folders.value[0]!.unread).toBe(1)
+    expect(fixture.layout.viewingThreadMessages.value.map((message) => message._id)).toEqual(['c1', 'c2', 'c3'])
+    release()
+    await opening
+    expect(service.callsOf('setReadStatus')).toEqual([['c1'], ['c2'], ['c3']])
+    expect(fixture.layout.folders.value[0]!.unread).toBe(1 + left)
+    expect(fixture.inboxUnread.at(-1)).toBe(1 + left)
+    expect(
+      fixture.context.memory.get('mbx-test-inbox')!.filter((message) => message.threadId === 't1' && message.isRead),
+    ).toHaveLength(marked)
+  })
+
+  it('takes the new identifier the service gives a message when its flag changes', async () => {
+    const service = new FakeMailService({ INBOX: [wireMessage('old-name')] })
+    service.renames.set('old-name', 'new-name')
+    fixture = createMailViewFixture({ service })
+    await fixture.folders.loadCurrentFolder()
+    await fixture.opening.openMessage('old-name')
+    expect(fixture.shownIds()).toEqual(['new-name'])
+    expect(fixture.layout.viewingThread.value).toBe('new-name')
+  })
+
+  it('keeps an opened message read when a list asked for before the mark arrives after it', async () => {
+    const service = new FakeMailService({ INBOX: [wireMessage('m1'), wireMessage('m2')] })
+    fixture = createMailViewFixture({ service })
+    await fixture.folders.loadCurrentFolder()
+    const release = service.hold('getMessages')
+    const staleLoad = fixture.folders.loadCurrentFolder()
+    await flushPromises()
+    await fixture.opening.openMessage('m1')
+    release()
+    await staleLoad
+    expect(fixture.layout.messages.value.find((message) => message._id === 'm1')!.isRead).toBe(true)
+    expect(fixture.layout.messages.value.find((message) => message._id === 'm2')!.isRead).toBe(false)
+  })
+
+  it('brings the Cc list of the fetched message into its summary', async () => {
+    fixture = createMailViewFixture({ service: new FakeMailService({ INBOX: [wireMessage('m1')] }) })
+    await fixture.folders.loadCurrentFolder()
+    await fixture.opening.openMessage('m1')
+    await flushPromises()
+    const [open] = fixture.layout.viewingThreadMessages.value
+    expect(open).toMatchObject({ bodyText: 'Body of m1', ccAddresses: ['cc@example.test'] })
+  })
+})
