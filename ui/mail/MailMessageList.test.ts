@@ -150,6 +150,22 @@ describe('paging', () => {
     expect(shownIds(list)[0]).toBe('m0')
   })
 
+  it('grows by a page near the end in infinite mode and asks the service for more meanwhile', async () => {
+    const list = await mountList({ threads: rows(120), infiniteList: true, hasMoreOnServer: true })
+    expect(list.get('.list-count').text()).toBe('120 emails')
+    expect(list.find('.page-next').exists()).toBe(false)
+    const grid = list.get('[role="grid"]')
+    // Without layout the scroll area reports no height: every scroll is "near the end".
+    await grid.trigger('scroll')
+    expect(grid.attributes('aria-rowcount')).toBe('100')
+    expect(emitted(list, 'load-more')).toHaveLength(1)
+    await list.setProps({ loadingMore: true })
+    await grid.trigger('scroll')
+    expect(grid.attributes('aria-rowcount')).toBe('120')
+    expect(emitted(list, 'load-more')).toHaveLength(1)
+    expect(list.text()).toContain('Loading more…')
+  })
+
   it('returns to the first page when another folder arrives', async () => {
     const list = await mountList()
     await list.get('.page-next').trigger('click')
@@ -213,6 +229,28 @@ describe('selection', () => {
 
     await list.setProps({ selectedMessages: [] })
     expect((list.get('input.select-all').element as HTMLInputElement).checked).toBe(false)
+  })
+
+  it('selects on a long press and ignores the click that follows it', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] })
+    try {
+      const list = await mountList({ threads: rows(5) })
+      const row = list.get('[data-message-id="m2"] .standard-row').element
+      row.dispatchEvent(new TouchEvent('touchstart', { bubbles: true, touches: [{ identifier: 1, target: row } as unknown as Touch] }))
+      vi.advanceTimersByTime(460)
+      expect(emitted(list, 'toggle-select')).toEqual([['m2']])
+      await list.get('[data-message-id="m2"]').trigger('click')
+      expect(emitted(list, 'open-email')).toHaveLength(0)
+      expect(emitted(list, 'toggle-select')).toHaveLength(1)
+
+      row.dispatchEvent(new TouchEvent('touchstart', { bubbles: true, touches: [{ identifier: 1, target: row } as unknown as Touch] }))
+      vi.advanceTimersByTime(200)
+      row.dispatchEvent(new TouchEvent('touchmove', { bubbles: true, touches: [{ identifier: 1, target: row } as unknown as Touch] }))
+      vi.advanceTimersByTime(800)
+      expect(emitted(list, 'toggle-select')).toHaveLength(1)
+    } finally {
+      vi.useRealTimers()
+    }
   })
 
   it('moves with the arrow keys, extends with Shift, selects with Space and opens with Enter', async () => {

@@ -37,12 +37,10 @@ const en = {
   attachment: 'Attachment',
   unread: 'Unread',
   cancel: 'Cancel',
-  pickDateTime: 'Pick date & time',
   pullToRefresh: 'Pull to refresh',
   refreshing: 'Refreshing…',
   actions: 'Actions',
   empty: 'Empty',
-  conversationCount: '{count} messages',
 } as const
 
 export type ListTextKey = keyof typeof en
@@ -78,12 +76,10 @@ const de: Record<ListTextKey, string> = {
   attachment: 'Anhang',
   unread: 'Ungelesen',
   cancel: 'Abbrechen',
-  pickDateTime: 'Datum und Uhrzeit wählen',
   pullToRefresh: 'Zum Aktualisieren ziehen',
   refreshing: 'Wird aktualisiert…',
   actions: 'Aktionen',
   empty: 'Leeren',
-  conversationCount: '{count} Nachrichten',
 }
 
 export const listTexts: Readonly<Record<'en' | 'de', Readonly<Record<ListTextKey, string>>>> = { en, de }
