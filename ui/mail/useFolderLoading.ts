@@ -162,6 +162,8 @@ export function useFolderLoading(context: MailViewContext) {
         let list = recentlyActed.filter(page.messages)
         let state = { loadedPages: 1, total: page.total, hasMore: page.messages.length >= PAGE_SIZE }
         if (keepsWholeMailbox(context)) {
+          // The page is stored after it is handed over; the whole folder is read once it is in.
+          await result.written
           const whole = await wholeLocalFolder(mailboxId, slug, page.messages.length)
           if (whole) {
             list = whole

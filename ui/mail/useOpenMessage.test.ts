@@ -69,12 +69,34 @@ describe('opening a message', () => {
     expect(fixture.layout.messages.value.find((message) => message._id === 'm2')!.isRead).toBe(false)
   })
 
-  it('brings the Cc list of the fetched message into its summary', async () => {
-    fixture = createMailViewFixture({ service: new FakeMailService({ INBOX: [wireMessage('m1')] }) })
+  // What Reply all and the read-receipt banner need, whichever way the body arrives.
+  const details = {
+    cc: [{ name: 'Cy', email: 'cy@example.test' }],
+    headers: { 'Disposition-Notification-To': 'ann@example.test' },
+    dispositionNotificationTo: 'ann@example.test',
+  }
+
+  it.each([
+    ['the service', false],
+    ['the local copy while the service cannot be reached', true],
+  ])('brings the Cc list, headers and read-receipt address of a body from %s into its summary', async (_from, local) => {
+    // The 51st message of the page: past the bodies the list fetches ahead.
+    const service = new FakeMailService({ INBOX: Array.from({ length: 51 }, (_, index) => wireMessage(`m${index + 1}`)) })
+    if (local) service.fail('getMessage', 'm51')
+    else service.details.set('m51', details)
+    fixture = createMailViewFixture({
+      service,
+      localBodies: local ? { m51: { html: '', text: 'Stored body', attachments: [], ...details } } : {},
+    })
     await fixture.folders.loadCurrentFolder()
-    await fixture.opening.openMessage('m1')
+    await fixture.opening.openMessage('m51')
     await flushPromises()
     const [open] = fixture.layout.viewingThreadMessages.value
-    expect(open).toMatchObject({ bodyText: 'Body of m1', ccAddresses: ['cc@example.test'] })
+    expect(open).toMatchObject({
+      bodyText: local ? 'Stored body' : 'Body of m51',
+      ccAddresses: details.cc,
+      headers: details.headers,
+      dispositionNotificationTo: 'ann@example.test',
+    })
   })
 })

@@ -7,7 +7,6 @@
 import { reactive } from 'vue'
 import type { MessageSummary } from '@/api/types'
 import { openDraftCompose, type ComposeRequest } from './composeEntry'
-import type { BodyExtras } from './useMailLayoutState'
 import {
   adjustUnread,
   currentKey,
@@ -31,12 +30,6 @@ export function idsToMarkRead(
   return message.isRead ? [] : [id]
 }
 
-/** Cc, headers and read-receipt address, when the fetched body carries them. */
-function detailExtras(body: object): BodyExtras {
-  const record = body as Record<string, unknown>
-  return { cc: record.cc, headers: record.headers, dispositionNotificationTo: record.dispositionNotificationTo }
-}
-
 export function useOpenMessage(context: MailViewContext, composeRequest: () => ComposeRequest) {
   const loadingBodyIds = reactive(new Set<string>())
 
@@ -44,13 +37,15 @@ export function useOpenMessage(context: MailViewContext, composeRequest: () => C
     try {
       const result = await context.sync(mailboxId).loadBody(id, folderName)
       const summary = context.layout.findMessage(id) ?? context.layout.viewingThreadMessages.value.find((m) => m._id === id)
+      // Either body brings the Cc list, headers and read-receipt address the list's summary lacks.
       if (result.fromCache) {
-        context.layout.updateMessageBody(id, result.fromCache.html, result.fromCache.text)
+        const local = result.fromCache
+        context.layout.updateMessageBody(id, local.html, local.text, undefined, local)
       } else if (summary && summary.bodyHtml === undefined && summary.bodyText === undefined) {
         loadingBodyIds.add(id)
       }
       const fresh = await result.hydrate
-      if (fresh) context.layout.updateMessageBody(id, fresh.html, fresh.text, fresh.attachments, detailExtras(fresh))
+      if (fresh) context.layout.updateMessageBody(id, fresh.html, fresh.text, fresh.attachments, fresh)
     } catch (error) {
       console.error('Failed to load message body:', error)
     } finally {

@@ -4,13 +4,15 @@
  */
 import type { DBSchema } from 'idb'
 import type { MessageSummary } from '@/api/types'
+import type { BodyDetails } from './bodyDetails'
 
 /** A message summary as stored: `id` repeats `_id` as the key, `mailboxId` is the database's mailbox. */
 export interface CachedMessage extends MessageSummary {
   id: string
 }
 
-export interface CachedBody {
+/** Bodies written before the details were kept have none of them. */
+export interface CachedBody extends BodyDetails {
   /** The message's `_id`. */
   id: string
   html: string

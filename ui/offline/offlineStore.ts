@@ -15,6 +15,7 @@ import {
   idbPutMany,
 } from './idbOperations'
 import { deleteOfflineDb, isIndexedDbAvailable, mailboxKey, openOfflineDb } from './offlineDatabase'
+import { bodyDetails, type BodyDetails } from './bodyDetails'
 import { searchLocalMessages } from './localSearch'
 import type { CachedAttachment, CachedBody, CachedMessage } from './offlineRecords'
 
@@ -27,7 +28,7 @@ export interface OfflineStats {
   quotaBytes?: number
 }
 
-export interface BodyContent {
+export interface BodyContent extends BodyDetails {
   html?: string
   text?: string
 }
@@ -110,7 +111,13 @@ function createIndexedDbStore(key: string): OfflineStore {
       for (const id of ids) await deleteMessage(id)
     },
     putBody: (id, body) =>
-      idbPut(key, 'bodies', { id, html: body.html ?? '', text: body.text ?? '', cachedAt: Date.now() }),
+      idbPut(key, 'bodies', {
+        id,
+        html: body.html ?? '',
+        text: body.text ?? '',
+        ...bodyDetails(body),
+        cachedAt: Date.now(),
+      }),
     getBody: (id) => idbGet(key, 'bodies', id),
     putAttachment: (record) => idbPut(key, 'attachments', record),
     getAttachment: (blobId) => idbGet(key, 'attachments', blobId),

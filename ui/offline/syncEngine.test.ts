@@ -75,6 +75,7 @@ describe('loadFolder', () => {
     const fresh = await result.hydrate
     expect(fresh?.total).toBe(2)
     expect(fresh?.messages.map((m) => m.subject)).toEqual(['Service new', 'Service old'])
+    await result.written
     expect((await store.getMessage('new'))?.subject).toBe('Service new')
   })
 
@@ -89,8 +90,10 @@ describe('loadFolder', () => {
       .map((i) => wire(`local-${i}`, i + 1, i === 0 ? { isRead: true } : {}))
     api.getMessages.mockResolvedValue(page([wire('arrived', 0), ...onService], 251))
 
-    const fresh = await (await engine.loadFolder('inbox', 'INBOX', { perPage: 200, mapApiMessage: mapInbox })).hydrate
+    const result = await engine.loadFolder('inbox', 'INBOX', { perPage: 200, mapApiMessage: mapInbox })
+    const fresh = await result.hydrate
     expect(fresh?.messages).toHaveLength(200)
+    await result.written
     const local = new Set((await store.getMessagesByFolder('inbox')).map((m) => m.id))
     expect(local.has('local-5')).toBe(false)
     expect(await store.getBody('local-5')).toBeUndefined()
@@ -108,7 +111,7 @@ describe('loadFolder', () => {
     const { engine, store, api } = harness()
     await store.putMessages([summary('a', { receivedAt: daysAgo(1) }), summary('b', { receivedAt: daysAgo(2) })])
     api.getMessages.mockResolvedValue(answer)
-    await (await engine.loadFolder('inbox', 'INBOX', { page: pageNumber, mapApiMessage: mapInbox })).hydrate
+    await (await engine.loadFolder('inbox', 'INBOX', { page: pageNumber, mapApiMessage: mapInbox })).written
     const ids = (await store.getMessagesByFolder('inbox')).map((m) => m.id)
     expect(ids).toEqual(expect.arrayContaining(['a', 'b']))
   })
@@ -124,12 +127,43 @@ describe('loadFolder', () => {
     expect(await store.getMessage('kept')).toBeDefined()
   })
 
+  it('hands the page over before storing it, stores it as the service sent it, and writes one page at a time', async () => {
+    const { engine, store, api } = harness()
+    const putMessages = store.putMessages.bind(store)
+    let open: () => void = () => undefined
+    const gate = new Promise<void>((resolve) => (open = resolve))
+    const writes = vi.spyOn(store, 'putMessages').mockImplementation(async (messages) => {
+      await gate
+      await putMessages(messages)
+    })
+    api.getMessages.mockResolvedValue(page([wire('a', 1)], 1))
+
+    const first = await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })
+    const shown = await first.hydrate
+    expect(shown?.messages.map((m) => m._id)).toEqual(['a'])
+    // What the view does to the records it shows must not reach the local copy.
+    Object.assign(shown!.messages[0]!, { isRead: true, bodyHtml: '<p>shown</p>' })
+    const second = await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })
+    await second.hydrate
+    await new Promise((resolve) => setTimeout(resolve, 10))
+    expect(writes).toHaveBeenCalledTimes(1)
+    expect(await store.getMessage('a')).toBeUndefined()
+
+    open()
+    await Promise.all([first.written, second.written])
+    expect(writes).toHaveBeenCalledTimes(2)
+    const stored = await store.getMessage('a')
+    expect(stored?.isRead).toBe(false)
+    expect(stored?.bodyHtml).toBeUndefined()
+  })
+
   it('counts the page when the service gives no total, and still answers when the local write fails', async () => {
     const { engine, store, api } = harness()
     vi.spyOn(store, 'putMessages').mockRejectedValue(new Error('quota exceeded'))
     api.getMessages.mockResolvedValue(page([wire('a', 1), wire('b', 2)]))
-    const fresh = await (await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })).hydrate
-    expect(fresh?.total).toBe(2)
+    const result = await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })
+    expect((await result.hydrate)?.total).toBe(2)
+    await expect(result.written).resolves.toBeUndefined()
     expect(console.warn).toHaveBeenCalledWith('[mail/sync] cache write failed:', expect.any(Error))
   })
 })
@@ -162,7 +196,7 @@ describe('online-only mode', () => {
     await (await h.engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })).hydrate
     expect(await h.store.getMessage('a')).toBeUndefined()
     h.setOffline(undefined)
-    await (await h.engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })).hydrate
+    await (await h.engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })).written
     expect(await h.store.getMessage('a')).toBeDefined()
   })
 })
@@ -177,6 +211,27 @@ describe('loadBody', () => {
     expect(await result.hydrate).toEqual({ html: '<p>fresh</p>', text: '', attachments: [] })
     expect(api.getMessage).toHaveBeenCalledWith(expect.any(String), 'm1', 'INBOX')
     expect(await store.getBody('m1')).toMatchObject({ html: '<p>fresh</p>', text: '' })
+  })
+
+  it('carries the Cc list, headers and read-receipt address with the body, and keeps them with the stored body', async () => {
+    const { engine, store, api } = harness()
+    const details = {
+      cc: [{ name: 'Cy', email: 'cy@example.test' }, 'dee@example.test'],
+      headers: { 'Disposition-Notification-To': 'ann@example.test' },
+      dispositionNotificationTo: 'ann@example.test',
+    }
+    api.getMessage.mockResolvedValue(
+      detail({ text: 'hello', ...details, headers: { ...details.headers, 'X-Broken': 5 } } as unknown as MessageDetail),
+    )
+    const opened = await engine.loadBody('m1', 'INBOX')
+    expect(await opened.hydrate).toEqual({ html: '', text: 'hello', attachments: [], ...details })
+    await engine.prefetchBodies(['m2'], 'INBOX')
+
+    api.getMessage.mockRejectedValue(new Error('offline'))
+    for (const id of ['m1', 'm2']) {
+      const { fromCache } = await engine.loadBody(id, 'INBOX')
+      expect(fromCache).toEqual({ html: '', text: 'hello', attachments: [], ...details })
+    }
   })
 
   it('has no local answer for a missing or empty body, and yields nothing when the fetch fails', async () => {

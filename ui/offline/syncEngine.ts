@@ -4,7 +4,7 @@
  * service always wins over the local copy. Local failures are logged and
  * never hide the service's answer.
  */
-import type { Attachment, MessageSummary, WireMessageSummary } from '@/api/types'
+import type { Attachment, MessageDetail, MessageSummary, WireMessageSummary } from '@/api/types'
 import { archiveFetchedBody, type ArchivedBody } from './archiveHook'
 import {
   downloadAttachment,
@@ -12,6 +12,7 @@ import {
   type AttachmentInfo,
   type AttachmentResult,
 } from './attachmentSync'
+import { bodyDetails, type BodyDetails } from './bodyDetails'
 import { evictOldMessages } from './eviction'
 import { sortNewestFirst } from './messageOrder'
 import { resolveOfflineMode } from './offlineMode'
@@ -31,11 +32,16 @@ export interface FolderPage {
 
 export interface FolderResult {
   fromCache: MessageSummary[]
-  /** The service's page once it arrived, or nothing when it failed. */
+  /** The service's page once it arrived, or nothing when it failed; handed over before it is stored. */
   hydrate: Promise<FolderPage | null>
+  /**
+   * Settles once the page is in the local copy, or its write failed and was
+   * logged; never rejects. What reads the local folder after a load waits for it.
+   */
+  written: Promise<void>
 }
 
-export interface LoadedBody {
+export interface LoadedBody extends BodyDetails {
   html: string
   text: string
   attachments: Attachment[]
@@ -62,8 +68,24 @@ function hasContent(body: { html?: unknown; text?: unknown } | null | undefined)
   return Boolean(body && ((typeof body.html === 'string' && body.html) || (typeof body.text === 'string' && body.text)))
 }
 
+/** The body of a message detail as the engine hands it on and stores it. */
+export function loadedBodyOf(message: MessageDetail | null | undefined): LoadedBody {
+  return {
+    html: typeof message?.html === 'string' ? message.html : '',
+    text: typeof message?.text === 'string' ? message.text : '',
+    attachments: Array.isArray(message?.attachments) ? message.attachments : [],
+    ...bodyDetails(message),
+  }
+}
+
 export function createSyncEngine(context: SyncContext): SyncEngine {
   const { mailboxId, store, api } = context
+  /**
+   * Page writes run one after another: two refreshes close together must not
+   * interleave, or the older page's write could bring back a message the newer
+   * one has just removed.
+   */
+  let pageWrites: Promise<void> = Promise.resolve()
 
   function archive(messageId: string, body: ArchivedBody): void {
     void archiveFetchedBody(
@@ -103,6 +125,15 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
     await store.putMessages(messages)
   }
 
+  function queuePageWrite(page: number, messages: MessageSummary[], localNewestFirst: string[]): Promise<void> {
+    pageWrites = pageWrites
+      .then(() => reconcile(page, messages, localNewestFirst))
+      .catch((error: unknown) => {
+        console.warn('[mail/sync] cache write failed:', error)
+      })
+    return pageWrites
+  }
+
   async function loadFolder(slug: string, serviceFolder: string, options: LoadFolderOptions): Promise<FolderResult> {
     const page = options.page ?? 1
     const perPage = options.perPage ?? 500
@@ -112,7 +143,7 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
         console.warn('[mail/sync] online-only fetch failed:', error)
         return null
       })
-      return { fromCache: [], hydrate }
+      return { fromCache: [], hydrate, written: Promise.resolve() }
     }
 
     let fromCache: MessageSummary[] = []
@@ -124,22 +155,22 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
     // Ids only: the caller may change the records it was handed.
     const localNewestFirst = fromCache.map((message) => message._id)
 
-    const hydrate = (async (): Promise<FolderPage | null> => {
-      let result: FolderPage
-      try {
-        result = await fetchPage(serviceFolder, page, perPage, options)
-      } catch (error) {
+    // The page goes to the caller as soon as it arrives and is stored behind
+    // its back: writing can take far longer than showing, above all on a cold
+    // start. The records to store are copied first, since the caller may
+    // change those it was handed before the write gets to them.
+    const fetched = fetchPage(serviceFolder, page, perPage, options).then(
+      (result) => ({ result, toStore: result.messages.map((message) => ({ ...message })) }),
+      (error: unknown) => {
         console.warn('[mail/sync] network fetch failed:', error)
         return null
-      }
-      try {
-        await reconcile(page, result.messages, localNewestFirst)
-      } catch (error) {
-        console.warn('[mail/sync] cache write failed:', error)
-      }
-      return result
-    })()
-    return { fromCache, hydrate }
+      },
+    )
+    const hydrate = fetched.then((fetchedPage) => fetchedPage?.result ?? null)
+    const written = fetched.then((fetchedPage) =>
+      fetchedPage ? queuePageWrite(page, fetchedPage.toStore, localNewestFirst) : undefined,
+    )
+    return { fromCache, hydrate, written }
   }
 
   async function loadBody(messageId: string, serviceFolder: string): Promise<BodyResult> {
@@ -149,7 +180,7 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
       try {
         const stored = await store.getBody(messageId)
         if (stored && hasContent(stored)) {
-          fromCache = { html: stored.html ?? '', text: stored.text ?? '', attachments: [] }
+          fromCache = { html: stored.html ?? '', text: stored.text ?? '', attachments: [], ...bodyDetails(stored) }
         }
       } catch (error) {
         console.warn('[mail/sync] body cache read failed:', error)
@@ -160,11 +191,7 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
       try {
         // Not a peek: the message is being opened.
         const { message } = await api.getMessage(mailboxId, messageId, serviceFolder)
-        const body: LoadedBody = {
-          html: message?.html ?? '',
-          text: message?.text ?? '',
-          attachments: Array.isArray(message?.attachments) ? message.attachments : [],
-        }
+        const body = loadedBodyOf(message)
         if (cacheable && hasContent(body)) {
           try {
             await store.putBody(messageId, body)
@@ -190,10 +217,10 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
     await runWorkerPool(missing, BODY_PREFETCH_WORKERS, async (messageId) => {
       // Peek: prefetching must never mark a message read.
       const { message } = await api.getMessage(mailboxId, messageId, serviceFolder, undefined, { peek: true })
-      const body = { html: message?.html ?? '', text: message?.text ?? '' }
+      const body = loadedBodyOf(message)
       if (!hasContent(body)) return
       await store.putBody(messageId, body)
-      archive(messageId, body)
+      archive(messageId, { html: body.html, text: body.text })
     })
   }
 

@@ -25,7 +25,7 @@ describe('useSyncEngine', () => {
     expect(await getOfflineStore(mailboxId).getMessage('a')).toBeUndefined()
 
     await settings.save({ offline: { enabled: true, syncDays: 30, downloadAttachments: false } })
-    await (await useSyncEngine(mailboxId).loadFolder('inbox', 'INBOX', { mapApiMessage: map })).hydrate
+    await (await useSyncEngine(mailboxId).loadFolder('inbox', 'INBOX', { mapApiMessage: map })).written
     expect(await getOfflineStore(mailboxId).getMessage('a')).toMatchObject({ mailboxId })
     expect(api.getMessages).toHaveBeenCalledWith(mailboxId, { folder: 'INBOX', page: 1, perPage: 500 })
   })

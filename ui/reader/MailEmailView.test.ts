@@ -175,6 +175,36 @@ describe('actions', () => {
     expect(toasts()).toEqual([{ type: 'success', title: 'Labels updated', message: undefined }])
   })
 
+  test.each([
+    { layout: 'beside the list', besideList: true, back: false },
+    { layout: 'in the list\'s place', besideList: false, back: true },
+  ])('$layout the view offers Back and closes on Escape: $back', async ({ besideList, back }) => {
+    wrapper = mountView({ threadMessages: conversation(1), besideList })
+    expect(wrapper.find('[data-action="back"]').exists()).toBe(back)
+    const escape = (target: EventTarget) =>
+      target.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))
+
+    escape(document.body)
+    escape(wrapper.find('.thread-subject').element)
+    expect(wrapper.emitted('close') ?? []).toHaveLength(back ? 2 : 0)
+    if (!back) return
+
+    await wrapper.find('[data-action="back"]').trigger('click')
+    expect(wrapper.emitted('close')).toHaveLength(3)
+    // Escape belongs to a text field, to an open menu, and to whatever handled it already.
+    const field = document.createElement('input')
+    wrapper.find('.thread-subject').element.append(field)
+    escape(field)
+    await wrapper.find('.menu-toggle').trigger('click')
+    escape(document.body)
+    await wrapper.find('.menu-toggle').trigger('click')
+    const handled = (event: Event) => event.preventDefault()
+    document.addEventListener('keydown', handled)
+    escape(document.body)
+    document.removeEventListener('keydown', handled)
+    expect(wrapper.emitted('close')).toHaveLength(3)
+  })
+
   test('without label tools there is no Label button', () => {
     wrapper = mountView({ threadMessages: conversation(1) })
     expect(wrapper.find('[data-action="label"]').exists()).toBe(false)

@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createMemoryHistory, createRouter, type Router } from 'vue-router'
 import { installFakeFetch, ok } from '@/api/testing/fakeFetch'
-import { accountFor, storeSession, storedEmails } from './testing/sessionFixtures'
+import { routeGuard } from '@/shell/routeGuard'
+import { accountFor, storeSession, storedEmails, tokenFor } from './testing/sessionFixtures'
 
 const A = accountFor('a@quorvel.test')
 const B = accountFor('b@quorvel.test')
@@ -102,6 +103,26 @@ describe('the mail view entry', () => {
     const { router, enter } = await openMailView('/webmail?folder=sent')
     expect(await enter()).toBe(false)
     expect(router.currentRoute.value.path).toBe('/webmail/login')
+  })
+
+  it.each([
+    ['an unreadable account list', async () => storeSession('[{"email": broken')],
+    [
+      'an account list emptied while the page was open',
+      async () => (await import('./useWebmailAccounts')).useWebmailAccounts(),
+    ],
+  ])('clears the session keys left with %s and lands on sign-in', async (_case, arrange) => {
+    const { router, enter } = await openMailView('/webmail')
+    await arrange()
+    const leftBehind = { webmail_token: tokenFor('user-a'), auth_token: tokenFor('user-a'), webmail_active_email: A.email }
+    for (const [key, value] of Object.entries(leftBehind)) localStorage.setItem(key, value)
+    localStorage.setItem('webmail_user', JSON.stringify({ email: A.email }))
+    // The application's guard: a stored "webmail_token" counts as signed in.
+    router.beforeEach((to) => routeGuard(to, localStorage.getItem('webmail_token') !== null))
+
+    expect(await enter()).toBe(false)
+    expect(router.currentRoute.value.path).toBe('/webmail/login')
+    for (const key of [...Object.keys(leftBehind), 'webmail_user']) expect(localStorage.getItem(key)).toBeNull()
   })
 
   it('signs every account out when any stored token is malformed', async () => {

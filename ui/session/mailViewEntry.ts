@@ -5,8 +5,10 @@
  * stored token is malformed.
  */
 import type { Router } from 'vue-router'
+import { TokenManager } from '@/api/tokenManager'
+import { removeStorage } from '@/shell/storage'
 import { autologinParameter, parseAutologinPayload } from './autologinPayload'
-import { MAIL_PATH, SIGN_IN_PATH } from './sessionKeys'
+import { ACTIVE_EMAIL_KEY, MAIL_PATH, SESSION_TOKEN_KEY, SESSION_USER_KEY, SIGN_IN_PATH } from './sessionKeys'
 import { hasValidTokenShape } from './tokenShape'
 import { useWebmailAccounts } from './useWebmailAccounts'
 
@@ -34,6 +36,20 @@ function takeOverAutologin(): void {
 }
 
 /**
+ * Without a stored account, session keys left behind (a list cleared by hand
+ * or unreadable) would make the route guard take sign-in for a signed-in
+ * state and send the user straight back to an empty mail view. They go as
+ * they do when every account signs out; the local mail databases stay, as
+ * they belong to accounts that may simply sign in again.
+ */
+function forgetSessionKeys(): void {
+  removeStorage(SESSION_TOKEN_KEY)
+  removeStorage(SESSION_USER_KEY)
+  removeStorage(ACTIVE_EMAIL_KEY)
+  TokenManager.removeToken()
+}
+
+/**
  * Returns true when the mail view may go on starting; false when it has been
  * sent to the sign-in page instead.
  */
@@ -43,6 +59,7 @@ export async function enterMailView(router: Router): Promise<boolean> {
   const store = useWebmailAccounts()
 
   if (!store.activeAccount.value) {
+    forgetSessionKeys()
     await router.replace(SIGN_IN_PATH)
     return false
   }

@@ -1,10 +1,17 @@
 import { flushPromises, mount } from '@vue/test-utils'
-import { afterEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
 import { defineComponent, h } from 'vue'
 import { createMemoryHistory, createRouter } from 'vue-router'
 
 /** Stands in for whichever view a route shows; App only decides when a view is built afresh. */
 const View = defineComponent({ render: () => h('main') })
+
+// The real mail view takes seconds to load and has nothing to do with the wake-up rule; should
+// anything the root imports ever reach it, it stays out of these cases.
+vi.mock('@/mail/WebmailView.vue', async () => {
+  const vue = await import('vue')
+  return { default: vue.defineComponent({ render: () => vue.h('main') }) }
+})
 
 function testRouter() {
   return createRouter({
@@ -30,6 +37,13 @@ async function mountApp(address: string, { pageQuery = '', desktop = false } = {
   await flushPromises()
   return { wrapper, router }
 }
+
+// The first import of the root and what it draws (icons, catalogues) takes seconds on a
+// busy machine. Paid once here, outside the time limit of any one case, so that the cases
+// only re-run modules already prepared and check nothing but the rule they are about.
+beforeAll(async () => {
+  await Promise.all([import('./App.vue'), import('./i18n')])
+}, 60_000)
 
 afterEach(() => {
   delete window.__QUORVEL_HOST__

@@ -6,6 +6,7 @@
  */
 import type {
   ChangeFeed,
+  MessageDetail,
   MessageDetailAnswer,
   MessagesAnswer,
   MessagesQuery,
@@ -40,6 +41,8 @@ export class FakeMailService {
   quota: Quota = { usedBytes: 1024 * 1024, limitBytes: 1024 * 1024 * 1024, usedPercent: 0.1, planName: 'Free' }
   calls: Array<{ op: string; args: unknown[] }> = []
   renames = new Map<string, string>()
+  /** Message id → fields its `getMessage` answer carries besides or instead of the usual ones. */
+  details = new Map<string, Partial<MessageDetail>>()
   private holds = new Map<string, Promise<void>>()
 
   /** Holds every answer of an operation until the returned function is called. */
@@ -126,7 +129,8 @@ export class FakeMailService {
     },
     getMessage: async (_mailboxId: string, id: string, ..._rest: unknown[]): Promise<MessageDetailAnswer> => {
       this.check('getMessage', id)
-      return { message: { html: `<p>Body of ${id}</p>`, text: `Body of ${id}`, attachments: [], cc: ['cc@example.test'] } }
+      const usual = { html: `<p>Body of ${id}</p>`, text: `Body of ${id}`, attachments: [], cc: ['cc@example.test'] }
+      return { message: { ...usual, ...this.details.get(id) } }
     },
     getChangesSince: async () => {
       this.check('getChangesSince')

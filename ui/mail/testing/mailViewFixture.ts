@@ -6,7 +6,7 @@ import { effectScope, ref } from 'vue'
 import { vi } from 'vitest'
 import { mapMessageSummary } from '@/api/summaryMapping'
 import type { MessageSummary } from '@/api/types'
-import type { FolderResult, LoadFolderOptions } from '@/offline/syncEngine'
+import { loadedBodyOf, type FolderResult, type LoadedBody, type LoadFolderOptions } from '@/offline/syncEngine'
 import { defaultMailboxSettings, type MailboxSettings } from '@/shell/useMailboxSettings'
 import { createFolderMemory } from '../folderMemory'
 import type { MailViewContext, MailViewSync } from '../mailViewContext'
@@ -26,6 +26,8 @@ export interface FixtureOptions {
   service?: FakeMailService
   /** Slug → summaries the local copy holds. */
   localCopy?: Record<string, MessageSummary[]>
+  /** Message id → body the local copy holds. */
+  localBodies?: Record<string, LoadedBody>
   desktop?: boolean
   settings?: Partial<MailboxSettings>
   query?: { folder?: string; msg?: string; tool?: string }
@@ -39,6 +41,7 @@ export function summaryOf(wire: Parameters<typeof mapMessageSummary>[0], folder:
 export function createMailViewFixture(options: FixtureOptions = {}) {
   const service = options.service ?? new FakeMailService()
   const localCopy = new Map(Object.entries(options.localCopy ?? {}))
+  const localBodies = new Map(Object.entries(options.localBodies ?? {}))
   const settings = ref<MailboxSettings>({ ...defaultMailboxSettings(MAILBOX_ID), ...options.settings })
   const toasts = { success: vi.fn(), successWithAction: vi.fn(), error: vi.fn() }
   const queryWrites: Array<Record<string, string | null>> = []
@@ -56,13 +59,14 @@ export function createMailViewFixture(options: FixtureOptions = {}) {
           return { messages, total: answer.pagination?.total ?? messages.length }
         })
         .catch(() => null)
-      return { fromCache, hydrate }
+      return { fromCache, hydrate, written: hydrate.then(() => undefined) }
     }),
+    // Bodies take the engine's own shape, so the view sees exactly what a real load hands it.
     loadBody: vi.fn(async (id: string, folder: string) => ({
-      fromCache: null,
+      fromCache: localBodies.get(id) ?? null,
       hydrate: service.api
         .getMessage(MAILBOX_ID, id, folder)
-        .then(({ message }) => ({ html: message.html ?? '', text: message.text ?? '', attachments: [], ...message }))
+        .then(({ message }) => loadedBodyOf(message))
         .catch(() => null),
     })),
     prefetchBodies: vi.fn(async () => undefined),
