@@ -72,11 +72,19 @@ async function unreadConversation() {
   return { message: pick, subject: pick.subject.trim() }
 }
 
+// The account tree is the folder column of the native layout, which the
+// desktop always uses; in the browser the preview's "Desktop" choice picks it.
+async function launchNativeBrowser(options) {
+  const browser = await launchBrowser(options)
+  await browser.page.addInitScript(() => localStorage.setItem('quorvel.desktopLayout', 'native'))
+  return browser
+}
+
 describe('mail view in the browser', () => {
   let browser
 
   before(async () => {
-    browser = await launchBrowser()
+    browser = await launchNativeBrowser()
     await openSignedIn(browser)
   })
   after(async () => {
@@ -177,7 +185,7 @@ describe('folders named with letters outside a-z', () => {
       await createFolder(service, session, name)
       await deliver(service, { to: DEMO_ADDRESS, folder: name, subject: `Kept in ${name}` })
     }
-    browser = await launchBrowser()
+    browser = await launchNativeBrowser()
     await openSignedIn(browser)
   })
   after(async () => {
@@ -211,7 +219,7 @@ describe('folders named with letters outside a-z', () => {
 
 describe('mail view in the dark theme', () => {
   test('is captured for review', async () => {
-    const browser = await launchBrowser({ colorScheme: 'dark' })
+    const browser = await launchNativeBrowser({ colorScheme: 'dark' })
     try {
       await openSignedIn(browser)
       const { subject } = await unreadConversation().catch(async () => {

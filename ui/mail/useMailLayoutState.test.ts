@@ -109,6 +109,51 @@ describe('mail layout state', () => {
     expect(subject.layout.adjustFolderUnread('nowhere', -1)).toBe(0)
   })
 
+  it('counts an unread adjustment from its latest change, and adds up changes made meanwhile', () => {
+    let now = 1_000_000
+    subject = layoutWith({ now: () => now })
+    const counts = (unread: number) => [
+      { name: 'Inbox', slug: 'inbox', count: 10, unread },
+      { name: 'Spam', slug: 'spam', count: 4, unread: 2 },
+    ]
+    subject.layout.updateFolders(counts(6))
+    subject.layout.adjustFolderUnread('inbox', -1)
+    now += 6000
+    subject.layout.adjustFolderUnread('inbox', -2)
+    subject.layout.adjustFolderUnread('spam', -5)
+    expect(subject.layout.folders.value.map((folder) => folder.unread)).toEqual([3, 0])
+    now += 7000
+    // Thirteen seconds after the first change, but seven after the latest: both still hold.
+    subject.layout.updateFolders(counts(6))
+    expect(subject.layout.folders.value.map((folder) => folder.unread)).toEqual([3, 0])
+    now += 1000
+    subject.layout.updateFolders(counts(4))
+    expect(subject.layout.folders.value.map((folder) => folder.unread)).toEqual([4, 2])
+  })
+
+  it('shows the mail of a label chosen in the sidebar, and leaves the label with its search', async () => {
+    subject = layoutWith()
+    subject.layout.setMessages(inboxList('m1'))
+    subject.layout.openEmail('m1')
+    subject.layout.handleSelectTool('contacts')
+    subject.layout.openSidebar()
+    subject.layout.handleSelectLabel('work')
+    await flushPromises()
+    expect(subject.layout.activeLabel.value).toBe('work')
+    expect(subject.layout.searchQuery.value).toBe('label:work')
+    expect(subject.layout.activeTool.value).toBe('')
+    expect(subject.layout.viewingThread.value).toBeNull()
+    expect(subject.layout.sidebarOpen.value).toBe(false)
+
+    subject.layout.setSearchQuery('label:work from:ann')
+    await flushPromises()
+    expect(subject.layout.activeLabel.value).toBe('work')
+    subject.layout.setSearchQuery('from:ann')
+    await flushPromises()
+    expect(subject.layout.activeLabel.value).toBeNull()
+    subject.layout.dispose()
+  })
+
   it('puts a refused star back and says so', async () => {
     subject = layoutWith()
     subject.api.setStarred.mockRejectedValueOnce(new Error('Service unavailable'))

@@ -6,9 +6,12 @@
  * open message.
  */
 import { computed, ref, shallowRef, watch } from 'vue'
+import { mailApi } from '@/api/mailApiService'
 import type { Address, Attachment, BlockAnswer, BlockRequest, ConfirmationResult, MessageSummary } from '@/api/types'
 import { readRecipientList } from '@/api/recipients'
+import { translate } from '@/shell/i18n'
 import { readStorage, writeStorage } from '@/shell/storage'
+import { useConfirmation, type ConfirmationOptions } from '@/shell/useConfirmation'
 import type { ReaderMessage } from '@/reader/readerTypes'
 import type { SystemFolder } from './folderCounts'
 import type { CustomFolder } from './folderNames'
@@ -17,6 +20,9 @@ import { conversationOf, closingTarget } from './openConversation'
 import { deriveLists } from './layoutThreads'
 import { mirroredQuery, readStartQuery, type SideTool, type SideToolName, type StartQuery } from './layoutQuery'
 import { useMailSearch, type SearchServiceClient } from './useMailSearch'
+import { useLabelStore, type LabelStore } from './useLabelStore'
+import { createFolderManagement, type FolderServiceClient, type TranslateFn } from './sidebar/folderManagement'
+import { createLabelManagement, sidebarLabels } from './sidebar/labelManagement'
 
 export const SIDEBAR_COLLAPSED_KEY = 'quorvel.webmail.sidebarCollapsed'
 
@@ -64,6 +70,14 @@ export interface MailLayoutOptions {
   /** Replaces the loaded messages as the list's source when given (an embedding view's own list). */
   externalMessages?: () => MessageSummary[] | undefined
   now?: () => number
+  /** Folder operations on the service; the application's client unless given. */
+  folderApi?: FolderServiceClient
+  /** Asks the user before a deletion; the application's confirmation dialog unless given. */
+  confirm?: (options: ConfirmationOptions) => Promise<boolean>
+  /** The label store of a mailbox; the shared one unless given. */
+  labelStore?: (mailboxId: string) => LabelStore
+  /** Texts of the catalogue in the active language (the confirmations' texts). */
+  translate?: TranslateFn
 }
 
 function errorText(error: unknown): string {
@@ -118,6 +132,11 @@ export function createMailLayoutState(options: MailLayoutOptions) {
   const storageTotal = ref(0)
   const storagePercent = ref(0)
   const planName = ref('')
+
+  const labelStoreOf = options.labelStore ?? useLabelStore
+  const currentLabelStore = () => labelStoreOf(options.mailboxId())
+  /** The labels the sidebar lists: the store's visible ones. */
+  const labels = computed(() => sidebarLabels(currentLabelStore().visibleLabels.value))
 
   const search = useMailSearch({
     mailboxId: options.mailboxId,
@@ -396,6 +415,37 @@ export function createMailLayoutState(options: MailLayoutOptions) {
     search.setSearchQuery(text)
   }
 
+  // ---------------------------------------------------------------- labels, folder and label management
+
+  function handleSelectLabel(slug: string): void {
+    activeTool.value = ''
+    clearConversation()
+    sidebarOpen.value = false
+    activeLabel.value = slug
+    search.setSearchQuery(`label:${slug}`)
+  }
+
+  const confirm = options.confirm ?? ((confirmation: ConfirmationOptions) => useConfirmation().showConfirmation(confirmation))
+  const texts: TranslateFn = options.translate ?? translate
+  const folderManagement = createFolderManagement({
+    mailboxId: options.mailboxId,
+    api: options.folderApi ?? mailApi,
+    toasts: options.toasts,
+    confirm,
+    t: texts,
+    customFolders,
+    activeFolder: () => activeFolder.value,
+    selectFolder: handleSelectFolder,
+  })
+  const labelManagement = createLabelManagement({
+    store: currentLabelStore,
+    toasts: options.toasts,
+    confirm,
+    t: texts,
+    activeLabel,
+    clearSearch: () => search.setSearchQuery(''),
+  })
+
   function dispose(): void {
     search.cancelPending()
   }
@@ -427,6 +477,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
     storageTotal,
     storagePercent,
     planName,
+    labels,
     filteredMessages,
     threadedMessages,
     totalMessageCount,
@@ -461,6 +512,14 @@ export function createMailLayoutState(options: MailLayoutOptions) {
     closeSidebar,
     toggleDesktopSidebar,
     setSearchQuery,
+    handleSelectLabel,
+    handleCreateFolder: folderManagement.createFolder,
+    handleRenameFolder: folderManagement.renameFolder,
+    handleDeleteFolder: folderManagement.deleteFolder,
+    handleCreateLabel: labelManagement.createLabel,
+    handleRenameLabel: labelManagement.renameLabel,
+    handleRecolorLabel: labelManagement.recolorLabel,
+    handleDeleteLabel: labelManagement.deleteLabel,
     dispose,
   }
 }
