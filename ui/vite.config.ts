@@ -5,13 +5,14 @@ import tailwindcss from '@tailwindcss/vite'
 import { fileURLToPath, URL } from 'node:url'
 import { resolve } from 'node:path'
 import { versionJson } from './build/versionJson.js'
+import { appShellPage } from './build/appShellPage.js'
 
 const here = fileURLToPath(new URL('.', import.meta.url))
 
 export default defineConfig({
   root: here,
   publicDir: resolve(here, '../assets'),
-  plugins: [vue(), tailwindcss(), versionJson({ packageJson: resolve(here, 'package.json'), cwd: here })],
+  plugins: [vue(), tailwindcss(), versionJson({ packageJson: resolve(here, 'package.json'), cwd: here }), appShellPage()],
   resolve: {
     alias: { '@': here },
   },
@@ -19,12 +20,6 @@ export default defineConfig({
   build: {
     outDir: resolve(here, 'dist'),
     emptyOutDir: true,
-    rollupOptions: {
-      input: {
-        index: resolve(here, 'index.html'),
-        'app-shell': resolve(here, 'app-shell.html'),
-      },
-    },
   },
   test: {
     environment: 'happy-dom',

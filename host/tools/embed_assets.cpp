@@ -118,8 +118,10 @@ int main(int argc, char** argv) {
   try {
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
     const fs::path root = fs::canonical(argv[1]);
-    if (!fs::exists(root / "index.html")) {
-      throw std::runtime_error(root.string() + " has no index.html; build the interface first");
+    for (const char* page : {"index.html", "app-shell.html"}) {
+      if (!fs::exists(root / page)) {
+        throw std::runtime_error(root.string() + " has no " + page + "; build the interface first");
+      }
     }
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {

@@ -46,11 +46,10 @@ describe('pre-paint theme script of the page', () => {
     return classes.has('dark')
   }
 
-  it('is a plain inline script ahead of every other script, and both pages are the same document', () => {
+  it('is a plain inline script ahead of every other script', () => {
     expect(inline).toContain("localStorage.getItem('quorvel.theme')")
     expect(head.indexOf('<script>')).toBe(head.indexOf('<script'))
     expect(indexHtml).toContain('<meta name="referrer" content="no-referrer" />')
-    expect(readFileSync(resolve(pagesDir, 'app-shell.html'), 'utf8')).toBe(indexHtml)
   })
 
   it.each([
