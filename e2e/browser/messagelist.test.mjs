@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict'
 import { after, before, describe, test } from 'node:test'
 import { launchBrowser } from '../lib/browser.mjs'
-import { DEMO_ADDRESS, autologinPath, messages, signIn } from '../lib/mailSession.mjs'
+import { DEMO_ADDRESS, autologinPath, deliverBulk, messages, signIn } from '../lib/mailSession.mjs'
 import { startService } from '../lib/service.mjs'
 
 const UI_TIMEOUT_MS = 20_000
@@ -14,29 +14,6 @@ const BULK_COUNT = 230
 let service
 let session
 let browser
-
-/** Delivers `count` messages with distinct subjects and senders to the demo Inbox, newest last. */
-async function deliverBulk(count) {
-  const start = Date.now() - count * 1000
-  for (let n = 0; n < count; n++) {
-    const raw = [
-      `From: Sender ${n} <sender${n}@bulk.test>`,
-      `To: ${DEMO_ADDRESS}`,
-      `Subject: Bulk delivery ${String(n).padStart(3, '0')}`,
-      `Date: ${new Date(start + n * 1000).toUTCString()}`,
-      `Message-ID: <bulk-${n}@bulk.test>`,
-      '',
-      `Body of bulk message ${n}.`,
-      '',
-    ].join('\r\n')
-    const response = await fetch(`${service.baseUrl}/__test/deliver`, {
-      method: 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ to: DEMO_ADDRESS, raw }),
-    })
-    assert.ok(response.ok, `delivery ${n}: ${await response.text()}`)
-  }
-}
 
 async function openInbox(page) {
   await page.goto(`${service.baseUrl}${autologinPath(session)}`)
@@ -114,7 +91,7 @@ describe('message list in the browser', () => {
 
   test('"Next" past the loaded pages asks the service for more and turns the page when they arrive', async () => {
     const { page } = browser
-    await deliverBulk(BULK_COUNT)
+    await deliverBulk(service, BULK_COUNT)
     await openInbox(page)
     await page.waitForFunction(() => document.querySelector('.list-count')?.textContent.startsWith('1-50 of'), null, {
       timeout: UI_TIMEOUT_MS,

@@ -20,7 +20,6 @@ import {
 import { repoRoot, startService } from '../lib/service.mjs'
 
 const APP = 'quorvel://localhost'
-const UI_TIMEOUT_MS = 20_000
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
 
 let service
@@ -41,16 +40,7 @@ after(async () => {
   await service?.stop()
 })
 
-/** Polls a script in the page until it returns something truthy; returns that value. */
-async function waitInPage(script, args = [], what = script) {
-  const deadline = Date.now() + UI_TIMEOUT_MS
-  for (;;) {
-    const value = await desktop.session.execute(script, args).catch(() => null)
-    if (value) return value
-    if (Date.now() > deadline) throw new Error(`timed out waiting for: ${what}`)
-    await sleep(150)
-  }
-}
+const waitInPage = (script, args = [], what = script) => desktop.session.waitFor(script, { args, what })
 
 function inboxBadge() {
   return desktop.session.execute(

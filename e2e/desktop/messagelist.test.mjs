@@ -7,7 +7,7 @@ import { mkdir, writeFile } from 'node:fs/promises'
 import { join } from 'node:path'
 import { after, before, describe, test } from 'node:test'
 import { startDesktop } from '../lib/desktop.mjs'
-import { DEMO_ADDRESS, autologinPath, messages, signIn } from '../lib/mailSession.mjs'
+import { DEMO_ADDRESS, autologinPath, deliverBulk, messages, signIn } from '../lib/mailSession.mjs'
 import { repoRoot, startService } from '../lib/service.mjs'
 
 const APP = 'quorvel://localhost'
@@ -33,16 +33,7 @@ after(async () => {
   await service?.stop()
 })
 
-/** Polls a script in the page until it returns something truthy; returns that value. */
-async function waitInPage(script, args = [], what = script) {
-  const deadline = Date.now() + UI_TIMEOUT_MS
-  for (;;) {
-    const value = await desktop.session.execute(script, args).catch(() => null)
-    if (value) return value
-    if (Date.now() > deadline) throw new Error(`timed out waiting for: ${what}`)
-    await sleep(150)
-  }
-}
+const waitInPage = (script, args = [], what = script) => desktop.session.waitFor(script, { args, what })
 
 function run(script, args = []) {
   return desktop.session.execute(script, args)
@@ -83,28 +74,6 @@ async function clickElement(selector, { shift = false } = {}) {
   }
   pointer.actions.push({ type: 'pause', duration: 0 })
   return performActions([keys, pointer])
-}
-
-async function deliverBulk(count) {
-  const start = Date.now() - count * 1000
-  for (let n = 0; n < count; n++) {
-    const raw = [
-      `From: Sender ${n} <sender${n}@bulk.test>`,
-      `To: ${DEMO_ADDRESS}`,
-      `Subject: Bulk delivery ${String(n).padStart(3, '0')}`,
-      `Date: ${new Date(start + n * 1000).toUTCString()}`,
-      `Message-ID: <bulk-${n}@bulk.test>`,
-      '',
-      `Body of bulk message ${n}.`,
-      '',
-    ].join('\r\n')
-    const response = await fetch(`${service.baseUrl}/__test/deliver`, {
-      method: 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ to: DEMO_ADDRESS, raw }),
-    })
-    assert.ok(response.ok, `delivery ${n}: ${await response.text()}`)
-  }
 }
 
 async function openInbox() {
@@ -187,7 +156,7 @@ describe('message list in the desktop window', () => {
   })
 
   test('"Next" past the loaded pages asks the service for more and turns the page when they arrive', async () => {
-    await deliverBulk(BULK_COUNT)
+    await deliverBulk(service, BULK_COUNT)
     await openInbox()
     await waitInPage(`return document.querySelector('.list-count')?.textContent.startsWith('1-50 of')`, [], 'the first page')
     const total = (await countText()).split(' of ')[1]

@@ -16,7 +16,6 @@ const ORIGIN = 'quorvel://localhost'
 const WAIT_MS = 20_000
 const artifactsDir = join(repoRoot, 'e2e', 'artifacts')
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
 
 let service
 let home
@@ -39,20 +38,8 @@ after(async () => {
 })
 
 /** Polls a page expression until it is truthy; returns its value. */
-async function waitUntil(session, expression, what, args = []) {
-  const deadline = Date.now() + WAIT_MS
-  let last
-  while (Date.now() < deadline) {
-    try {
-      last = await session.execute(`return (${expression})`, args)
-      if (last) return last
-    } catch {
-      // The page is between two loads.
-    }
-    await sleep(100)
-  }
-  throw new Error(`${what} did not happen within ${WAIT_MS} ms (last value ${JSON.stringify(last)})`)
-}
+const waitUntil = (session, expression, what, args = []) =>
+  session.waitFor(`return (${expression})`, { args, what, timeoutMs: WAIT_MS })
 
 const atPath = (session, path) =>
   waitUntil(

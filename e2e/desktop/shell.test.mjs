@@ -8,7 +8,6 @@ import { startDesktop } from '../lib/desktop.mjs'
 import { repoRoot } from '../lib/service.mjs'
 
 const artifacts = join(repoRoot, 'e2e', 'artifacts')
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
 
 let desktop
 
@@ -40,14 +39,7 @@ async function capture(name) {
   await writeFile(join(artifacts, `${name}.png`), await desktop.session.screenshot())
 }
 
-async function waitUntil(script, what) {
-  const deadline = Date.now() + 10_000
-  while (Date.now() < deadline) {
-    if (await desktop.session.execute(script)) return
-    await sleep(50)
-  }
-  throw new Error(`${what} did not happen`)
-}
+const waitUntil = (script, what) => desktop.session.waitFor(script, { what, timeoutMs: 10_000 })
 
 for (const theme of ['light', 'dark']) {
   describe(`toasts and confirmations in the ${theme} theme`, () => {

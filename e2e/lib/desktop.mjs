@@ -193,6 +193,23 @@ class Session {
     )
   }
 
+  /**
+   * Polls a script in the page until it returns something truthy and returns that value.
+   * A failing call counts as "not yet": the page may be between two loads.
+   */
+  async waitFor(script, { args = [], what = script, timeoutMs = START_TIMEOUT_MS } = {}) {
+    const deadline = Date.now() + timeoutMs
+    let last
+    for (;;) {
+      last = await this.execute(script, args).catch(() => undefined)
+      if (last) return last
+      if (Date.now() > deadline) {
+        throw new Error(`${what} did not happen within ${timeoutMs} ms (last value ${JSON.stringify(last)})`)
+      }
+      await sleep(100)
+    }
+  }
+
   /** Waits until the page has loaded and holds the element. */
   async waitForElement(selector) {
     const deadline = Date.now() + START_TIMEOUT_MS

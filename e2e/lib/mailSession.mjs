@@ -78,7 +78,30 @@ export function createFolder(service, session, name) {
   })
 }
 
-/** Delivers an Internet message straight into a mailbox's folder (test control). */
+/** Puts an RFC 5322 message into a mailbox's folder (the Inbox without one) through the test control. */
+export function deliverRaw(service, { to, raw, folder }) {
+  return call(service.baseUrl, 'POST', '/__test/deliver', { body: { to, raw, folder } })
+}
+
+/** Delivers `count` messages with distinct subjects and senders to a mailbox's Inbox, newest last. */
+export async function deliverBulk(service, count, to = DEMO_ADDRESS) {
+  const start = Date.now() - count * 1000
+  for (let n = 0; n < count; n++) {
+    const raw = [
+      `From: Sender ${n} <sender${n}@bulk.test>`,
+      `To: ${to}`,
+      `Subject: Bulk delivery ${String(n).padStart(3, '0')}`,
+      `Date: ${new Date(start + n * 1000).toUTCString()}`,
+      `Message-ID: <bulk-${n}@bulk.test>`,
+      '',
+      `Body of bulk message ${n}.`,
+      '',
+    ].join('\r\n')
+    await deliverRaw(service, { to, raw })
+  }
+}
+
+/** Delivers a short plain-text message straight into a mailbox's folder. */
 export function deliver(service, { to, subject, folder, from = 'tester@example.test' }) {
   const raw = [
     `From: Tester <${from}>`,
@@ -92,5 +115,5 @@ export function deliver(service, { to, subject, folder, from = 'tester@example.t
     `This message was put into ${folder ?? 'the Inbox'}.`,
     '',
   ].join('\r\n')
-  return call(service.baseUrl, 'POST', '/__test/deliver', { body: { to, raw, folder } })
+  return deliverRaw(service, { to, raw, folder })
 }
