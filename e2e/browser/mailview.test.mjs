@@ -76,7 +76,12 @@ async function unreadConversation() {
 // desktop always uses; in the browser the preview's "Desktop" choice picks it.
 async function launchNativeBrowser(options) {
   const browser = await launchBrowser(options)
-  await browser.page.addInitScript(() => localStorage.setItem('quorvel.desktopLayout', 'native'))
+  // Frames without storage (a PDF viewer's) run the script too.
+  await browser.page.addInitScript(() => {
+    try {
+      localStorage.setItem('quorvel.desktopLayout', 'native')
+    } catch {}
+  })
   return browser
 }
 

@@ -14,11 +14,21 @@ async function call(baseUrl, method, path, { token, body } = {}) {
     body: body === undefined ? undefined : JSON.stringify(body),
     signal: AbortSignal.timeout(15_000),
   })
+  const type = response.headers.get('content-type') ?? ''
+  if (response.ok && !type.includes('json')) return Buffer.from(await response.arrayBuffer())
   const reply = await response.json().catch(() => ({}))
   if (!response.ok || reply.success === false) {
     throw new Error(`${method} ${path}: ${response.status} ${JSON.stringify(reply).slice(0, 300)}`)
   }
   return reply.data ?? reply
+}
+
+/**
+ * One request to the service: the envelope's `data` of a JSON answer, the bytes of any
+ * other answer; a failure status or envelope throws.
+ */
+export function serviceRequest(service, method, path, options) {
+  return call(service.baseUrl, method, path, options)
 }
 
 /** Signs in through the service's API; returns the session hand-over record the interface accepts. */

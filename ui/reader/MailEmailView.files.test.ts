@@ -45,6 +45,7 @@ beforeEach(() => {
 afterEach(() => {
   wrapper?.unmount()
   wrapper = null
+  vi.unstubAllGlobals()
   useMessageRendering().setMode('inline')
 })
 
@@ -158,6 +159,25 @@ describe('attachments', () => {
       expect(dialog.querySelector('iframe')).toBeNull()
       expect(dialog.querySelector('.preview-error')?.textContent?.trim()).toBe('Could not load preview')
     }
+  })
+
+  test('in the desktop window a PDF preview offers the download instead of an empty frame', async () => {
+    vi.stubGlobal('__QUORVEL_HOST__', { invoke: vi.fn() })
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(() => {})
+    engine.downloadAttachment.mockResolvedValue(served('%PDF-1.7 content', 'application/pdf'))
+    wrapper = mountView({
+      threadMessages: [message('m0', { attachments: [attachment({ blobId: 'doc', filename: 'report.pdf' })] })],
+    })
+    await tile('report.pdf').find('.attachment-open').trigger('click')
+    await settle()
+    const dialog = document.querySelector('.attachment-preview')!
+    expect(dialog.querySelector('iframe')).toBeNull()
+    const fallback = dialog.querySelector('.preview-pdf-fallback')!
+    expect(fallback.textContent).toContain('This PDF cannot be shown here.')
+    ;(fallback.querySelector('.preview-download') as HTMLButtonElement).click()
+    await settle()
+    expect(click).toHaveBeenCalledTimes(1)
+    expect((click.mock.contexts[0] as HTMLAnchorElement).download).toBe('report.pdf')
   })
 
   test('attachments that arrive with the body after opening get thumbnails and invitation cards', async () => {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/asset_scheme.h"
+#include "shell/downloads.h"
 
 namespace quorvel::host {
 
@@ -30,6 +31,7 @@ Result<WebRuntime> WebRuntime::create(const AppContext& app) {
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(context, app);
+  save_downloads_to_user_folder(context, app.identifier);
   return Result<WebRuntime>::ok(WebRuntime(context, webkit_user_content_manager_new()));
 }
 
