@@ -6,6 +6,7 @@
  */
 import { computed } from 'vue'
 import { useI18n } from 'vue-i18n'
+import { currentLocale } from '@/shell/i18n'
 
 const en = {
   selectConversation: 'Select a conversation to read',
@@ -103,6 +104,12 @@ function fill(text: string, values?: Record<string, unknown>): string {
     const value = values[name]
     return value === undefined || value === null ? whole : String(value)
   })
+}
+
+/** A mail frame text in the active language, for code outside components. */
+export function mailText(key: MailTextKey, values?: Record<string, unknown>): string {
+  const table = currentLocale() === 'de' ? mailTexts.de : mailTexts.en
+  return fill(table[key] ?? mailTexts.en[key], values)
 }
 
 /** The catalogue's `t`, plus `mt` for the mail frame's own texts in the active language. */

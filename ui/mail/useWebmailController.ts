@@ -23,6 +23,7 @@ import { openNewCompose } from './composeEntry'
 import { createFolderMemory } from './folderMemory'
 import { capitalised } from './folderNames'
 import { useMailboxRefreshSignal } from './mailboxRefreshSignal'
+import { mailText } from './mailTexts'
 import { keepsWholeMailbox, serviceName, type ActiveMailbox, type MailViewContext } from './mailViewContext'
 import { NOTIFICATION_POLL_MS, resetNewMailNotifier, runNotificationPoll } from './notificationPoll'
 import { createReadMarks } from './readMarks'
@@ -189,7 +190,11 @@ export function useWebmailController() {
   // ---------------------------------------------------------------- composing and replies
 
   function compose(): void {
-    openNewCompose(composeRequest())
+    if (!openNewCompose(composeRequest())) {
+      // Until a compose window is part of this build, say so instead of doing nothing.
+      const title = translate('compose.newMessage')
+      toasts.info(title, mailText('toolUnavailable', { tool: title }))
+    }
     layout.closeCompose()
   }
 
