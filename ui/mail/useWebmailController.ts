@@ -192,8 +192,7 @@ export function useWebmailController() {
   function compose(): void {
     if (!openNewCompose(composeRequest())) {
       // Until a compose window is part of this build, say so instead of doing nothing.
-      const title = translate('compose.newMessage')
-      toasts.info(title, mailText('toolUnavailable', { tool: title }))
+      toasts.info(translate('compose.newMessage'), mailText('composeUnavailable'))
     }
     layout.closeCompose()
   }
