@@ -224,6 +224,8 @@ TEST_F(HttpApi, EveryRouteAnswersAndFailsAsTheClientExpects) {
   EXPECT_EQ(settings["undoSendSeconds"], 5);
   EXPECT_EQ(settings["myOwnKey"], nlohmann::json::array({1}));
   EXPECT_EQ(settings["pageSize"], 50);
+  // Until its owner picks a language, a mailbox follows the system's.
+  EXPECT_EQ(settings["language"], "");
 }
 
 void HttpApi::runRows(const std::vector<Row>& rows, std::map<std::string, std::string>& values) {

@@ -5,11 +5,31 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/preferred_languages.h"
 #include "shell/asset_scheme.h"
 #include "shell/downloads.h"
 
 namespace quorvel::host {
+
+namespace {
+
+// The interface follows the system language through navigator.languages. The web process
+// derives that from its own C locale, which is "C" when the user's locale is not generated on
+// the machine, so the desktop's language names are handed to the engine directly.
+void set_system_languages(WebKitWebContext* context) {
+  std::vector<std::string> names;
+  for (const char* const* name = g_get_language_names(); *name; ++name) names.emplace_back(*name);
+  const auto languages = preferred_languages(names);
+  if (languages.empty()) return;
+  std::vector<const char*> list;
+  for (const auto& language : languages) list.push_back(language.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(context, list.data());
+}
+
+}  // namespace
 
 Result<WebRuntime> WebRuntime::create(const AppContext& app) {
   // localStorage and IndexedDB hold the session and the offline mail, so they live in the
@@ -31,6 +51,7 @@ Result<WebRuntime> WebRuntime::create(const AppContext& app) {
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(context, app);
+  set_system_languages(context);
   save_downloads_to_user_folder(context, app.identifier);
   return Result<WebRuntime>::ok(WebRuntime(context, webkit_user_content_manager_new()));
 }

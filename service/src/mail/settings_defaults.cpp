@@ -4,7 +4,9 @@ namespace quorvel::service::mail {
 
 const nlohmann::json& defaultSettings() {
   static const nlohmann::json kDefaults = {
-      {"language", "en"},
+      // Empty: a new mailbox shows the interface in the system's language until its owner
+      // picks one.
+      {"language", ""},
       {"pageSize", 50},
       {"undoSendSeconds", 10},
       {"defaultReplyBehavior", "reply"},
