@@ -5,7 +5,8 @@ import { mkdir, writeFile } from 'node:fs/promises'
 import { join } from 'node:path'
 import { after, before, describe, test } from 'node:test'
 import { startDesktop } from '../lib/desktop.mjs'
-import { repoRoot } from '../lib/service.mjs'
+import { DEMO_ADDRESS, autologinPath, signIn } from '../lib/mailSession.mjs'
+import { repoRoot, startService } from '../lib/service.mjs'
 
 const artifacts = join(repoRoot, 'e2e', 'artifacts')
 
@@ -85,3 +86,27 @@ for (const theme of ['light', 'dark']) {
     })
   })
 }
+
+describe('the interface language in the desktop window', () => {
+  let service
+  let german
+
+  before(async () => {
+    service = await startService()
+    german = await startDesktop({ env: { LANG: 'de_DE.UTF-8', QUORVEL_API_BASE: service.baseUrl } })
+  })
+  after(async () => {
+    await german?.stop()
+    await service?.stop()
+  })
+
+  test('follows the language of the desktop session once a mailbox is open', async () => {
+    const session = await signIn(service, DEMO_ADDRESS)
+    await german.session.navigate(`quorvel://localhost${autologinPath(session)}`)
+    const title = await german.session.waitFor(
+      'return document.documentElement.lang === "de" && document.querySelector(".view-title")?.textContent.trim()',
+      { what: 'the mail view in German' },
+    )
+    assert.equal(title, 'Posteingang')
+  })
+})
