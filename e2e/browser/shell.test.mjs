@@ -189,6 +189,8 @@ for (const scheme of ['light', 'dark']) {
       const toaster = page.locator('[data-testid="toaster"]')
       const shown = toaster.locator('.toast')
       await shown.nth(2).waitFor()
+      // Measured once the entrance transitions (a short slide) have ended.
+      await page.waitForFunction(() => document.getAnimations().length === 0)
       const boxes = await Promise.all([0, 1, 2].map((index) => shown.nth(index).boundingBox()))
       assert.deepEqual(
         boxes.map((box) => Math.round(boxes[0].y + boxes[0].height - (box.y + box.height))),
