@@ -4,8 +4,8 @@
  * and German. Texts the catalogue has (folders.*, tools.*, native.*, list.*)
  * come from it.
  */
-import { computed } from 'vue'
 import { useI18n } from 'vue-i18n'
+import { localText, type LocalTextTables } from '@/shell/localTexts'
 import { currentLocale } from '@/shell/i18n'
 
 const en = {
@@ -98,28 +98,18 @@ const de: Record<MailTextKey, string> = {
   mailContent: 'Nachrichten',
 }
 
-export const mailTexts: Readonly<Record<'en' | 'de', Readonly<Record<MailTextKey, string>>>> = { en, de }
-
-function fill(text: string, values?: Record<string, unknown>): string {
-  if (!values) return text
-  return text.replace(/\{([A-Za-z_][A-Za-z0-9_]*)\}/g, (whole, name: string) => {
-    const value = values[name]
-    return value === undefined || value === null ? whole : String(value)
-  })
-}
+export const mailTexts: LocalTextTables<MailTextKey> = { en, de }
 
 /** A mail frame text in the active language, for code outside components. */
 export function mailText(key: MailTextKey, values?: Record<string, unknown>): string {
-  const table = currentLocale() === 'de' ? mailTexts.de : mailTexts.en
-  return fill(table[key] ?? mailTexts.en[key], values)
+  return localText(mailTexts, currentLocale(), key, values)
 }
 
 /** The catalogue's `t`, plus `mt` for the mail frame's own texts in the active language. */
 export function useMailTexts() {
   const { t, te, locale } = useI18n()
-  const table = computed(() => (locale.value === 'de' ? mailTexts.de : mailTexts.en))
   function mt(key: MailTextKey, values?: Record<string, unknown>): string {
-    return fill(table.value[key] ?? mailTexts.en[key], values)
+    return localText(mailTexts, locale.value, key, values)
   }
   return { t, te, mt, locale }
 }

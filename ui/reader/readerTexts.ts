@@ -3,8 +3,8 @@
  * details, banners, menus, preview), in English and German. Texts the
  * catalogue has (thread.*, invite.*, attachments.*, folders.*) come from it.
  */
-import { computed } from 'vue'
 import { useI18n } from 'vue-i18n'
+import { localText, type LocalTextTables } from '@/shell/localTexts'
 
 const en = {
   showDetails: 'Show details',
@@ -104,22 +104,13 @@ const de: Record<ReaderTextKey, string> = {
   foldedMessage: 'Nachricht anzeigen',
 }
 
-export const readerTexts: Readonly<Record<'en' | 'de', Readonly<Record<ReaderTextKey, string>>>> = { en, de }
-
-function fill(text: string, values?: Record<string, unknown>): string {
-  if (!values) return text
-  return text.replace(/\{([A-Za-z_][A-Za-z0-9_]*)\}/g, (whole, name: string) => {
-    const value = values[name]
-    return value === undefined || value === null ? whole : String(value)
-  })
-}
+export const readerTexts: LocalTextTables<ReaderTextKey> = { en, de }
 
 /** The catalogue's `t`, plus `rt` for the view's own texts in the active language. */
 export function useReaderTexts() {
   const { t, locale } = useI18n()
-  const table = computed(() => (locale.value === 'de' ? readerTexts.de : readerTexts.en))
   function rt(key: ReaderTextKey, values?: Record<string, unknown>): string {
-    return fill(table.value[key] ?? readerTexts.en[key], values)
+    return localText(readerTexts, locale.value, key, values)
   }
   return { t, rt, locale }
 }

@@ -37,7 +37,7 @@ const PLACEHOLDER = /\{([A-Za-z_][A-Za-z0-9_]*)\}/g
  * or undefined) stays as written, so a forgotten argument shows on screen
  * instead of silently disappearing.
  */
-function fillPlaceholders(text: string, values: PlaceholderValues): string {
+export function fillPlaceholders(text: string, values: PlaceholderValues): string {
   if (!text.includes('{')) return text
   return text.replace(PLACEHOLDER, (whole, name: string) => {
     const value = Object.hasOwn(values, name) ? values[name] : undefined

@@ -3,8 +3,8 @@
  * English and German. Everything the catalogue has (list.*, messageList.*,
  * empty.*, classic.*, search.*, snooze.*, labelPicker.*) comes from it.
  */
-import { computed } from 'vue'
 import { useI18n } from 'vue-i18n'
+import { localText, type LocalTextTables } from '@/shell/localTexts'
 
 const en = {
   messages: 'Messages',
@@ -82,22 +82,13 @@ const de: Record<ListTextKey, string> = {
   empty: 'Leeren',
 }
 
-export const listTexts: Readonly<Record<'en' | 'de', Readonly<Record<ListTextKey, string>>>> = { en, de }
-
-function fill(text: string, values?: Record<string, unknown>): string {
-  if (!values) return text
-  return text.replace(/\{([A-Za-z_][A-Za-z0-9_]*)\}/g, (whole, name: string) => {
-    const value = values[name]
-    return value === undefined || value === null ? whole : String(value)
-  })
-}
+export const listTexts: LocalTextTables<ListTextKey> = { en, de }
 
 /** The catalogue's `t`, plus `lt` for the list's own texts in the active language. */
 export function useListTexts() {
   const { t, locale } = useI18n()
-  const table = computed(() => (locale.value === 'de' ? listTexts.de : listTexts.en))
   function lt(key: ListTextKey, values?: Record<string, unknown>): string {
-    return fill(table.value[key] ?? listTexts.en[key], values)
+    return localText(listTexts, locale.value, key, values)
   }
   return { t, lt, locale }
 }

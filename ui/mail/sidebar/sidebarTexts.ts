@@ -4,8 +4,8 @@
  * catalogue has (folders.*, labels.*, sidebar.*, tools.*, bottomNav.*,
  * confirm.*) comes from it.
  */
-import { computed } from 'vue'
 import { useI18n } from 'vue-i18n'
+import { localText, type LocalTextTables } from '@/shell/localTexts'
 
 const en = {
   folders: 'Folders',
@@ -77,22 +77,13 @@ const de: Record<SidebarTextKey, string> = {
   tabBar: 'Bereiche',
 }
 
-export const sidebarTexts: Readonly<Record<'en' | 'de', Readonly<Record<SidebarTextKey, string>>>> = { en, de }
-
-function fill(text: string, values?: Record<string, unknown>): string {
-  if (!values) return text
-  return text.replace(/\{([A-Za-z_][A-Za-z0-9_]*)\}/g, (whole, name: string) => {
-    const value = values[name]
-    return value === undefined || value === null ? whole : String(value)
-  })
-}
+export const sidebarTexts: LocalTextTables<SidebarTextKey> = { en, de }
 
 /** The catalogue's `t` and `te`, plus `st` for the sidebar's own texts in the active language. */
 export function useSidebarTexts() {
   const { t, te, locale } = useI18n()
-  const table = computed(() => (locale.value === 'de' ? sidebarTexts.de : sidebarTexts.en))
   function st(key: SidebarTextKey, values?: Record<string, unknown>): string {
-    return fill(table.value[key] ?? sidebarTexts.en[key], values)
+    return localText(sidebarTexts, locale.value, key, values)
   }
   /** A catalogue text when the catalogue has the key, else the given fallback. */
   function textOr(key: string, fallback: string): string {
