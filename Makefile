@@ -17,10 +17,14 @@ UI_MODE        ?= production
 APT_PACKAGES := build-essential cmake ninja-build pkg-config git nodejs \
   libwebkit2gtk-4.1-dev libgtk-3-dev libsodium-dev libbrotli-dev libcurl4-openssl-dev \
   nlohmann-json3-dev zlib1g-dev libgtest-dev libgmock-dev libgmime-3.0-dev libcpp-httplib-dev libsqlite3-dev \
-  webkit2gtk-driver xvfb xauth x11-apps imagemagick chromium fonts-dejavu-core fonts-noto-color-emoji minisign
+  webkit2gtk-driver xvfb xauth x11-apps imagemagick chromium fonts-dejavu-core fonts-noto-color-emoji minisign ccache
 
 SERVICE_BIN := $(BUILD_DIR)/service/quorvel-mail-service
 HOST_BIN    := $(BUILD_DIR)/host/quorvel-mail
+
+# ccache keys compile results by paths relative to the checkout, so rebuilds in
+# another clone or worktree of the repository reuse them.
+export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: help run test deps deps-apt deps-npm ui build cpp test-cpp test-ui test-e2e clean
 
@@ -55,7 +59,8 @@ ui: deps
 	cd ui && npx vite build --mode $(UI_MODE)
 
 cpp: deps ui
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUORVEL_UI_DIST=$(CURDIR)/ui/dist
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUORVEL_UI_DIST=$(CURDIR)/ui/dist \
+	  $$(command -v ccache >/dev/null && echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build: cpp
