@@ -305,4 +305,98 @@ describe('message actions', () => {
     expect(fixture.toasts.successWithAction).not.toHaveBeenCalled()
     expect(fixture.shownIds()).toEqual(['m1'])
   })
+
+  describe('stars, snooze and labels', () => {
+    it.each([
+      ['a variant stars the message in that style', null, 'red-star', true, 'red-star', false],
+      ['none unstars it', 'red-star', null, false, undefined, false],
+      ['a refused change puts the old value back', null, 'red-star', false, undefined, true],
+    ])('saves a star value from a row: %s', async (_name, before, chosen, starred, variant, refused) => {
+      const wire = wireMessage('m1', before ? { starVariant: before, flags: { flagged: true } } : {})
+      const service = new FakeMailService({ INBOX: [wire] })
+      if (refused) service.fail('setStarVariant', 'm1')
+      fixture = createMailViewFixture({ service })
+      await fixture.folders.loadCurrentFolder()
+      await fixture.actions.setStarVariant('m1', chosen)
+      expect(service.callsOf('setStarVariant')).toEqual([['m1', chosen]])
+      const shown = fixture.layout.messages.value[0]!
+      expect([shown.isStarred, shown.starVariant]).toEqual([starred, variant])
+      if (refused) expect(fixture.toasts.error).toHaveBeenCalledWith("Couldn't update star", 'setStarVariant failed for m1')
+      else expect(fixture.toasts.error).not.toHaveBeenCalled()
+    })
+
+    it('stars a search result and the selection of a label view', async () => {
+      const service = new FakeMailService({
+        Archive: [wireMessage('a1', { subject: 'Trip', labelSlugs: ['travel', 'work'] })],
+        INBOX: [wireMessage('i1', { subject: 'Trip plans', labelSlugs: ['travel'], from: 'bob@example.test' })],
+      })
+      fixture = createMailViewFixture({ service })
+      await fixture.folders.loadCurrentFolder()
+      fixture.layout.setSearchQuery('label:travel')
+      await vi.waitFor(() => expect(fixture.layout.searchResults.value).toHaveLength(2))
+      await fixture.actions.setStarVariant('a1', 'yellow-star')
+      expect(fixture.layout.searchResults.value.find((message) => message._id === 'a1')!.isStarred).toBe(true)
+      fixture.layout.setSelection(['a1', 'i1'])
+      expect(fixture.actions.sharedLabels()).toEqual(['travel'])
+      await fixture.actions.starSelection()
+      expect(service.callsOf('setStarVariant')).toEqual([
+        ['a1', 'yellow-star'],
+        ['i1', 'yellow-star'],
+      ])
+    })
+
+    it.each([
+      ['a preset time', '2030-01-02T08:00:00.000Z', /^Back in Inbox /],
+      ['"Someday" sends a far wake-up time and never shows it', null, /^Until you bring it back$/],
+    ])('snoozes with %s', async (_name, when, text) => {
+      const service = new FakeMailService({ INBOX: [wireMessage('m1')] })
+      fixture = createMailViewFixture({ service })
+      await fixture.folders.loadCurrentFolder()
+      await fixture.actions.snooze('m1', when)
+      const [[id, at, folder]] = service.callsOf('snoozeMessage') as [[string, string, string]]
+      expect([id, folder]).toEqual(['m1', 'inbox'])
+      if (when) expect(at).toBe(when)
+      else expect(new Date(at).getFullYear()).toBe(new Date().getFullYear() + 10)
+      expect(fixture.toasts.success).toHaveBeenCalledWith('Snoozed', expect.stringMatching(text))
+      expect(fixture.shownIds()).toEqual([])
+    })
+
+    it('unsnoozes a message from the Snoozed folder and from the selection there', async () => {
+      const service = new FakeMailService({ snoozed: [wireMessage('z1'), wireMessage('z2', { subject: 'Other', from: 'bob@example.test' })] })
+      fixture = createMailViewFixture({ service })
+      await fixture.showFolder('snoozed')
+      await fixture.actions.unsnooze(['z1'])
+      fixture.layout.setSelection(['z2'])
+      await fixture.actions.unsnoozeSelection()
+      expect(service.callsOf('unsnoozeMessage')).toEqual([['z1'], ['z2']])
+      expect(service.folders.get('INBOX')!.map((message) => message.filename)).toEqual(['z1', 'z2'])
+      expect(fixture.shownIds()).toEqual([])
+      expect(fixture.toasts.success).toHaveBeenCalledWith('Unsnoozed', '1 email back in Inbox')
+    })
+
+    it.each([
+      ['every label saved', [], 'success', ['Labels updated']],
+      ['one label refused', ['work'], 'error', ["Couldn't update labels", 'apply work failed']],
+    ])('applies labels to the selection: %s', async (_name, failing, kind, toast) => {
+      const service = new FakeMailService({ INBOX: [wireMessage('m1'), wireMessage('m2', { subject: 'Other', from: 'bob@example.test' })] })
+      fixture = createMailViewFixture({ service })
+      for (const slug of failing) fixture.failingLabels.add(slug)
+      await fixture.folders.loadCurrentFolder()
+      fixture.layout.setSelection(['m1', 'm2'])
+      await fixture.actions.labelSelection(['home', 'work'], [])
+      expect(fixture.toasts[kind as 'success' | 'error']).toHaveBeenCalledWith(...toast)
+      expect(fixture.layout.messages.value[0]!.labelSlugs).toEqual(failing.length ? ['home'] : ['home', 'work'])
+    })
+
+    it('leaves the importance marker as it was when the service refuses', async () => {
+      const service = new FakeMailService({ INBOX: [wireMessage('m1')] })
+      fixture = createMailViewFixture({ service })
+      fixture.failingLabels.add('important')
+      await fixture.folders.loadCurrentFolder()
+      fixture.layout.setSelection(['m1'])
+      await fixture.actions.markImportant(true)
+      expect(fixture.layout.messages.value[0]!.isImportant).toBe(false)
+      expect(fixture.toasts.error).toHaveBeenCalledWith("Couldn't mark as important", 'apply important failed')
+    })
+  })
 })

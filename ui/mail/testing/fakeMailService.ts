@@ -200,7 +200,7 @@ export class FakeMailService {
     unsnoozeMessage: async (_mailboxId: string, id: string) => {
       this.check('unsnoozeMessage', id)
       const found = this.folderOf(id)
-      if (!found || found[0] !== 'Snoozed') throw new Error('Message is not snoozed')
+      if (!found || found[0].toLowerCase() !== 'snoozed') throw new Error('Message is not snoozed')
       this.list('INBOX').push(this.folders.get(found[0])!.splice(found[1], 1)[0]!)
       return { message: 'Message unsnoozed' }
     },
