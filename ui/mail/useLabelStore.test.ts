@@ -34,8 +34,8 @@ describe('label store', () => {
     const api = service([{ _id: 'l1', slug: 'work', displayName: 'Work', color: { bg: '#d93025' } }])
     const store = createLabelStore('mbx', api, () => 42)
     await store.reload()
-    api.updateLabel.mockRejectedValue(new Error('Service unavailable'))
-    api.deleteLabel.mockRejectedValue(new Error('Gone wrong'))
+    vi.mocked(api.updateLabel).mockRejectedValue(new Error('Service unavailable'))
+    vi.mocked(api.deleteLabel).mockRejectedValue(new Error('Gone wrong'))
 
     const created = await store.createLabel({ displayName: 'Receipts' })
     expect(created).toEqual({ ok: false, error: 'Service unavailable' })
