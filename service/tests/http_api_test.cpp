@@ -598,5 +598,101 @@ TEST_F(HttpApi, FaultRulesFailMatchingRequestsUntilUsedUpOrCleared) {
   EXPECT_EQ(client->json("POST", "/__test/clock", {{"advanceSeconds", -5}}).status, 400);
 }
 
+// The summary of the message with this subject in a folder, or null.
+nlohmann::json findBySubject(ApiClient& client, const std::string& base, const std::string& token,
+                             const std::string& folder, const std::string& subject) {
+  auto list = client.send("GET", base + "/messages?folder=" + folder + "&perPage=1000", "", token);
+  for (const auto& message : list.data()["messages"]) {
+    if (message["subject"] == subject) return message;
+  }
+  return nullptr;
+}
+
+TEST_F(HttpApi, StarsKeepTheirVariantUntilTheStarGoes) {
+  testing::SampleMail mail;
+  mail.subject = "Star variants";
+  std::string id = encode(deliver(mail));
+  auto star = [&](const std::string& body) {
+    auto answer = client->send("PUT", base() + "/messages/" + id + "/star", body, token);
+    EXPECT_EQ(answer.status, 200) << body << " " << answer.raw;
+    if (answer.data().contains("newFilename")) id = encode(answer.data()["newFilename"]);
+    return findBySubject(*client, base(), token, "INBOX", "Star variants");
+  };
+  struct Step {
+    std::string body;
+    bool flagged;
+    std::string variant;  // "" when the summary carries none
+  };
+  const std::vector<Step> steps = {
+      {R"({"variant":"red-star"})", true, "red-star"},
+      {R"({"variant":"blue-info"})", true, "blue-info"},
+      {R"({"starred":true})", true, "blue-info"},
+      {R"({"starred":false})", false, ""},
+      {R"({"starred":true})", true, ""},
+      {R"({"variant":null})", false, ""},
+      {R"({"variant":"green-check"})", true, "green-check"},
+      {R"({"variant":""})", false, ""},
+  };
+  for (const auto& step : steps) {
+    auto summary = star(step.body);
+    ASSERT_TRUE(summary.is_object()) << step.body;
+    EXPECT_EQ(summary["flags"]["flagged"], step.flagged) << step.body;
+    EXPECT_EQ(summary.value("starVariant", std::string()), step.variant) << step.body;
+  }
+  EXPECT_EQ(client->send("PUT", base() + "/messages/" + id + "/star", "{}", token).status, 400);
+}
+
+TEST_F(HttpApi, SnoozedMailComesBackByHandOrWhenItsTimeComes) {
+  testing::SampleMail byHand;
+  byHand.subject = "Snoozed by hand";
+  std::string handId = encode(deliver(byHand));
+  auto now = client->json("GET", "/__test/clock", nullptr).data()["now"].get<std::string>();
+  auto nowSeconds = *timefmt::parseIso8601Millis(now) / 1000;
+  std::string farAway = timefmt::isoUtc(nowSeconds + 10LL * 365 * 86400);
+  auto snoozed =
+      client->send("POST", base() + "/messages/" + handId + "/snooze",
+                   nlohmann::json{{"awakenAtIso", farAway}, {"folder", "inbox"}}.dump(), token);
+  ASSERT_EQ(snoozed.status, 200) << snoozed.raw;
+  EXPECT_TRUE(findBySubject(*client, base(), token, "INBOX", "Snoozed by hand").is_null());
+  auto unsnoozed = client->send("POST", base() + "/messages/" + handId + "/unsnooze", "{}", token);
+  ASSERT_EQ(unsnoozed.status, 200) << unsnoozed.raw;
+  EXPECT_EQ(unsnoozed.data()["folder"], "INBOX");
+  EXPECT_TRUE(findBySubject(*client, base(), token, "INBOX", "Snoozed by hand").is_object());
+  EXPECT_TRUE(findBySubject(*client, base(), token, "Snoozed", "Snoozed by hand").is_null());
+
+  // A read message snoozed for an hour wakes unread in the Inbox when the clock passes the hour,
+  // and the change feed tells a client that keeps the whole mailbox.
+  testing::SampleMail byClock;
+  byClock.subject = "Snoozed by the clock";
+  std::string clockId = encode(deliver(byClock));
+  auto read =
+      client->send("PUT", base() + "/messages/" + clockId + "/read", R"({"read":true})", token);
+  ASSERT_EQ(read.status, 200) << read.raw;
+  if (read.data().contains("newFilename")) clockId = encode(read.data()["newFilename"]);
+  std::string inAnHour = timefmt::isoUtc(nowSeconds + 3600);
+  ASSERT_EQ(client
+                ->send("POST", base() + "/messages/" + clockId + "/snooze",
+                       nlohmann::json{{"awakenAtIso", inAnHour}}.dump(), token)
+                .status,
+            200);
+  auto state = client->send("GET", base() + "/changes", "", token).data()["state"];
+  ASSERT_EQ(client->json("POST", "/__test/clock", {{"advanceSeconds", 1800}}).status, 200);
+  EXPECT_TRUE(findBySubject(*client, base(), token, "INBOX", "Snoozed by the clock").is_null());
+  ASSERT_EQ(client->json("POST", "/__test/clock", {{"advanceSeconds", 1801}}).status, 200);
+  auto woken = findBySubject(*client, base(), token, "INBOX", "Snoozed by the clock");
+  ASSERT_TRUE(woken.is_object());
+  EXPECT_EQ(woken["flags"]["seen"], false);
+  auto changes = client->send(
+      "GET",
+      base() +
+          "/changes?since=" + encode(state.is_string() ? state.get<std::string>() : state.dump()),
+      "", token);
+  ASSERT_EQ(changes.status, 200) << changes.raw;
+  EXPECT_NE(changes.raw.find(woken["filename"].get<std::string>()), std::string::npos)
+      << changes.raw;
+  // The Inbox's hand-brought message is still there: waking touched only what was due.
+  EXPECT_TRUE(findBySubject(*client, base(), token, "INBOX", "Snoozed by hand").is_object());
+}
+
 }  // namespace
 }  // namespace quorvel::service

@@ -95,13 +95,14 @@ export function mapMessageSummary(wire: WireMessageSummary, context: SummaryCont
       folder,
       fromAddress: text(wire.from),
       attachmentCount: 0,
-      labelSlugs: [],
+      labelSlugs: Array.isArray(wire.labelSlugs) ? wire.labelSlugs : [],
       isRead: Boolean(wire.flags?.seen),
       isStarred: Boolean(wire.flags?.flagged),
       isDraft: Boolean(wire.flags?.draft),
       isSpam: isSpamSlug(folder),
     }
     if (wire.threadId != null) summary.threadId = wire.threadId
+    if (typeof wire.starVariant === 'string' && wire.starVariant) summary.starVariant = wire.starVariant
     return summary
   }
 
@@ -122,6 +123,7 @@ export function mapMessageSummary(wire: WireMessageSummary, context: SummaryCont
     isSpam: isSpamSlug(folder),
   }
   if (variant === 'view') summary.isImportant = labelSlugs.includes('important')
+  if (typeof wire.starVariant === 'string' && wire.starVariant) summary.starVariant = wire.starVariant
   if (wire.threadId != null) summary.threadId = wire.threadId
   if (wire.trashedAt != null) summary.trashedAt = wire.trashedAt
   if (isDraft && wire.filename != null) summary.draftFilename = wire.filename

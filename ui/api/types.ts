@@ -99,6 +99,8 @@ export interface WireMessageSummary extends ServiceExtras {
   inReplyTo?: string
   trashedAt?: number
   date?: string
+  /** Star style chosen for the message, when it has one besides the plain star. */
+  starVariant?: string
   /** Service folder of the message (search results only). */
   folder?: string
 }

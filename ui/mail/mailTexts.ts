@@ -50,6 +50,7 @@ const en = {
   backToMail: 'Back to mail',
   close: 'Close',
   mailContent: 'Messages',
+  unsnooze: 'Unsnooze',
 } as const
 
 export type MailTextKey = keyof typeof en
@@ -96,6 +97,7 @@ const de: Record<MailTextKey, string> = {
   backToMail: 'Zurück zu den E-Mails',
   close: 'Schließen',
   mailContent: 'Nachrichten',
+  unsnooze: 'Zurückstellen aufheben',
 }
 
 export const mailTexts: LocalTextTables<MailTextKey> = { en, de }

@@ -36,9 +36,11 @@ export type MailViewApi = Pick<
   | 'listSubmissions'
   | 'setReadStatus'
   | 'setStarred'
+  | 'setStarVariant'
   | 'moveMessage'
   | 'deleteMessage'
   | 'snoozeMessage'
+  | 'unsnoozeMessage'
   | 'createBlock'
   | 'searchMessages'
 >
@@ -51,9 +53,15 @@ export interface MailViewToasts {
   error(title: string, message?: string): unknown
 }
 
+/** How a label request ended; `error` is the failure's message. */
+export interface LabelOutcome {
+  ok: boolean
+  error: string | null
+}
+
 export interface MessageLabeller {
-  applyLabel(messageId: string, slug: string): Promise<unknown>
-  removeLabel(messageId: string, slug: string): Promise<unknown>
+  applyLabel(messageId: string, slug: string): Promise<LabelOutcome>
+  removeLabel(messageId: string, slug: string): Promise<LabelOutcome>
 }
 
 export interface MailViewContext {

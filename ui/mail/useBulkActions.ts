@@ -4,14 +4,9 @@
  */
 import { plural, reportOutcome, runSequentially, type ActionWording } from './actionOutcome'
 import type { ActionDeps, BulkAction, MoveAction } from './actionDeps'
-import {
-  adjustUnread,
-  currentKey,
-  currentList,
-  removeFromCurrentList,
-  serviceName,
-  showCurrentList,
-} from './mailViewContext'
+import { expandRows, removeEverywhere, type ActionTarget } from './actionTargets'
+import { mayDelete, type Texts } from './permanentDelete'
+import { markTargets } from './readMarking'
 import { useRestoreTargets } from './useRestoreTargets'
 
 interface MoveRule {
@@ -21,7 +16,7 @@ interface MoveRule {
   triggersRefresh: boolean
 }
 
-export function useBulkActions(deps: ActionDeps) {
+export function useBulkActions(deps: ActionDeps, texts: Texts) {
   const { context } = deps
   const restoreTargets = useRestoreTargets(context)
 
@@ -56,15 +51,17 @@ export function useBulkActions(deps: ActionDeps) {
     }
   }
 
-  async function moveSelection(action: MoveAction, ids: string[]): Promise<void> {
+  async function moveSelection(action: MoveAction, targets: ActionTarget[]): Promise<void> {
     const { mailboxId } = context.mailbox()
-    const source = serviceName(context, context.layout.activeFolder.value)
+    if (action === 'delete' && !(await mayDelete(context, texts, targets))) return
+    const ids = targets.map((target) => target.id)
+    const byId = new Map(targets.map((target) => [target.id, target]))
     // Restore targets come from the summaries, so they are read before the messages leave the list.
     const restoreTo = new Map<string, string>()
     if (action === 'restore') for (const id of ids) restoreTo.set(id, restoreTargets.targetOf(id))
     const rule = moveRule(action, restoreTo)
 
-    removeFromCurrentList(context, ids)
+    removeEverywhere(context, targets)
     context.layout.clearSelection()
     context.recentlyActed.add(ids)
     deps.bulkProgress.value = { action, current: 0, total: ids.length }
@@ -72,10 +69,12 @@ export function useBulkActions(deps: ActionDeps) {
     const target = rule.target
     const tally = await runSequentially(
       ids,
-      (id) =>
-        target
+      (id) => {
+        const source = (byId.get(id) as ActionTarget).source
+        return target
           ? context.api.moveMessage(mailboxId, id, target(id), source)
-          : context.api.deleteMessage(mailboxId, id, source),
+          : context.api.deleteMessage(mailboxId, id, source)
+      },
       (id, error) => {
         console.error(`Bulk ${rule.wording.verb} failed for`, id, error)
         context.recentlyActed.remove(id)
@@ -94,33 +93,8 @@ export function useBulkActions(deps: ActionDeps) {
     deps.bulkProgress.value = null
   }
 
-  async function markSelection(read: boolean, ids: string[]): Promise<void> {
-    const { mailboxId } = context.mailbox()
-    const slug = context.layout.activeFolder.value
-    const source = serviceName(context, slug)
-    let unreadChange = 0
-    const tally = await runSequentially(
-      ids,
-      async (id) => {
-        const answer = await context.api.setReadStatus(mailboxId, id, read, source)
-        context.readMarks.set([id], read)
-        const cached = currentList(context).find((message) => message._id === id)
-        if (cached && cached.isRead !== read) {
-          cached.isRead = read
-          unreadChange += read ? -1 : 1
-        }
-        const renamed = answer?.newFilename
-        if (cached && typeof renamed === 'string' && renamed && renamed !== id) {
-          context.readMarks.set([renamed], read)
-          cached._id = renamed
-          context.layout.replaceIdentifier(id, renamed)
-        }
-      },
-      (id, error) => console.error('Bulk read/unread failed for', id, error),
-    )
-    context.memory.set(currentKey(context), currentList(context))
-    showCurrentList(context)
-    if (unreadChange !== 0) adjustUnread(context, slug, unreadChange)
+  async function markSelection(read: boolean, targets: ActionTarget[]): Promise<void> {
+    const tally = await markTargets(context, targets, read)
     const done = read ? 'Marked as read' : 'Marked as unread'
     reportOutcome(
       context.toasts,
@@ -128,7 +102,7 @@ export function useBulkActions(deps: ActionDeps) {
         done,
         participle: read ? 'marked as read' : 'marked as unread',
         verb: read ? 'mark as read' : 'mark as unread',
-        successText: plural(ids.length, 'email'),
+        successText: plural(targets.length, 'email'),
       },
       tally,
     )
@@ -138,8 +112,9 @@ export function useBulkActions(deps: ActionDeps) {
   async function bulkAction(action: BulkAction): Promise<void> {
     const ids = [...context.layout.selectedMessages.value]
     if (ids.length === 0 || !context.mailbox().mailboxId) return
-    if (action === 'read' || action === 'unread') await markSelection(action === 'read', ids)
-    else await moveSelection(action, ids)
+    const targets = expandRows(context, ids)
+    if (action === 'read' || action === 'unread') await markSelection(action === 'read', targets)
+    else await moveSelection(action, targets)
   }
 
   return { bulkAction }

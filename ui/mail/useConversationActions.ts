@@ -1,104 +1,113 @@
 /**
  * Actions on the open conversation from the message view: every message of
- * it, one request after another, then the conversation closes.
+ * it that the list shows, with the user's own replies that joined it from
+ * Sent, one request after another, each from its own folder; then the
+ * conversation closes.
  */
-import type { MessageSummary } from '@/api/types'
 import type { ActionDeps } from './actionDeps'
-import { runSequentially } from './actionOutcome'
-import { errorText, removeFromCurrentList, serviceName } from './mailViewContext'
+import { reportOutcome, runSequentially } from './actionOutcome'
+import { conversationTargets, isPermanentFolder, removeEverywhere, type ActionTarget } from './actionTargets'
+import { confirmPermanentDelete, deletesUnannounced, type Texts } from './permanentDelete'
 import { restoreFolderOf } from './restoreTarget'
 
 export type ConversationAction = 'delete' | 'restore' | 'archive' | 'spam'
 
-const PERMANENT_FOLDERS = new Set(['trash', 'spam', 'junk'])
+const WORDING = {
+  delete: { participle: 'deleted', verb: 'delete' },
+  restore: { participle: 'restored', verb: 'restore' },
+  archive: { participle: 'archived', verb: 'archive' },
+  spam: { participle: 'marked as spam', verb: 'mark as spam' },
+} as const
 
-export function useConversationActions(deps: ActionDeps, texts: { t: (key: string) => string }) {
+export function useConversationActions(deps: ActionDeps, texts: Texts) {
   const { context } = deps
 
   /**
-   * Runs the request for every message; returns the identifiers that went
-   * through. When none did, the conversation stays open and the failure is
-   * reported, rather than announcing a change that did not happen.
+   * Runs the request for every message and reports the outcome: the success
+   * title when all went through, the count when some did not, the first error
+   * when none did. Only what went through leaves the list; when nothing did,
+   * the conversation stays open.
    */
   async function onEveryMessage(
-    messages: readonly MessageSummary[],
+    action: ConversationAction,
+    targets: readonly ActionTarget[],
     failureLog: string,
-    verb: string,
-    request: (message: MessageSummary) => Promise<unknown>,
-  ): Promise<string[] | null> {
-    const byId = new Map(messages.map((message) => [message._id, message]))
-    const ids = [...byId.keys()]
+    request: (target: ActionTarget) => Promise<unknown>,
+    title: (done: readonly ActionTarget[]) => string,
+  ): Promise<boolean> {
+    const byId = new Map(targets.map((target) => [target.id, target]))
     const tally = await runSequentially(
-      ids,
-      (id) => request(byId.get(id) as MessageSummary),
+      [...byId.keys()],
+      (id) => request(byId.get(id) as ActionTarget),
       (id, error) => console.error(failureLog, id, error),
     )
-    if (ids.length > 0 && tally.succeeded === 0) {
-      context.toasts.error(`Couldn't ${verb}`, errorText(tally.firstError))
-      return null
+    const done = targets.filter((target) => !tally.failed.has(target.id))
+    const wording = { done: title(done), ...WORDING[action] }
+    if (tally.succeeded === 0) {
+      reportOutcome(context.toasts, { ...wording, successText: '' }, tally)
+      return false
     }
-    const moved = ids.filter((id) => !tally.failed.has(id))
-    context.recentlyActed.add(moved)
-    removeFromCurrentList(context, ids)
+    context.recentlyActed.add(done.map((target) => target.id))
+    removeEverywhere(context, done)
     context.layout.closeEmailView()
-    return moved
+    if (tally.succeeded === tally.total) context.toasts.success(wording.done)
+    else reportOutcome(context.toasts, { ...wording, successText: '' }, tally)
+    return true
   }
 
   async function conversationAction(action: ConversationAction): Promise<void> {
     const { mailboxId, email } = context.mailbox()
-    const messages = [...context.layout.viewingThreadMessages.value]
-    if (!mailboxId || messages.length === 0) return
-    const slug = context.layout.activeFolder.value
-    const source = serviceName(context, slug)
+    const targets = conversationTargets(context)
+    if (!mailboxId || targets.length === 0) return
 
     switch (action) {
       case 'delete': {
-        const permanent = PERMANENT_FOLDERS.has(slug)
-        if (permanent) {
-          const confirmed = await context.confirm({
-            type: 'danger',
-            title: texts.t('confirm.permanentDeleteTitle'),
-            message: texts.t('confirm.permanentDeleteBody'),
-            confirmText: texts.t('confirm.permanentDeleteConfirm'),
-            cancelText: texts.t('confirm.cancel'),
-          })
-          if (!confirmed) return
-        }
-        const done = await onEveryMessage(messages, 'Delete failed for', 'delete', (message) =>
-          context.api.deleteMessage(mailboxId, message._id, source),
+        const permanent = targets.every((target) => isPermanentFolder(target.slug))
+        const asks = isPermanentFolder(context.layout.activeFolder.value) || deletesUnannounced(context, targets)
+        if (asks && !(await confirmPermanentDelete(context, texts))) return
+        const done = await onEveryMessage(
+          action,
+          targets,
+          'Delete failed for',
+          (target) => context.api.deleteMessage(mailboxId, target.id, target.source),
+          () => (permanent ? 'Permanently deleted' : 'Moved to Trash'),
         )
-        if (!done) return
-        context.toasts.success(permanent ? 'Permanently deleted' : 'Moved to Trash')
-        context.triggerRefresh()
+        if (done) context.triggerRefresh()
         return
       }
       case 'restore': {
-        const targets = new Map(messages.map((message) => [message._id, restoreFolderOf(message, email)]))
-        const done = await onEveryMessage(messages, 'Restore failed for', 'restore', (message) =>
-          context.api.moveMessage(mailboxId, message._id, targets.get(message._id) ?? 'INBOX', source),
+        const places = new Map(targets.map((target) => [target.id, restoreFolderOf(target.message, email)]))
+        const done = await onEveryMessage(
+          action,
+          targets,
+          'Restore failed for',
+          (target) => context.api.moveMessage(mailboxId, target.id, places.get(target.id) ?? 'INBOX', target.source),
+          (moved) => {
+            const reached = new Set(moved.map((target) => places.get(target.id)))
+            return reached.size > 1 ? 'Restored' : reached.has('Sent') ? 'Restored to Sent' : 'Restored to Inbox'
+          },
         )
-        if (!done) return
-        const places = new Set(done.map((id) => targets.get(id)))
-        const title =
-          places.size > 1 ? 'Restored' : places.has('Sent') ? 'Restored to Sent' : 'Restored to Inbox'
-        context.toasts.success(title)
-        context.triggerRefresh()
+        if (done) context.triggerRefresh()
         return
       }
-      case 'archive': {
-        const done = await onEveryMessage(messages, 'Archive failed for', 'archive', (message) =>
-          context.api.moveMessage(mailboxId, message._id, 'Archive', source),
+      case 'archive':
+        await onEveryMessage(
+          action,
+          targets,
+          'Archive failed for',
+          (target) => context.api.moveMessage(mailboxId, target.id, 'Archive', target.source),
+          () => 'Archived',
         )
-        if (done) context.toasts.success('Archived')
         return
-      }
-      case 'spam': {
-        const done = await onEveryMessage(messages, 'Spam failed for', 'mark as spam', (message) =>
-          context.api.moveMessage(mailboxId, message._id, 'Junk', source),
+      case 'spam':
+        await onEveryMessage(
+          action,
+          targets,
+          'Spam failed for',
+          (target) => context.api.moveMessage(mailboxId, target.id, 'Junk', target.source),
+          () => 'Marked as spam',
         )
-        if (done) context.toasts.success('Marked as spam')
         return
-      }
     }
   }
 

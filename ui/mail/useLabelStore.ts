@@ -1,11 +1,14 @@
 /**
  * The labels of a mailbox, one self-loading store per mailbox shared by every
- * view of the page. Operations change the list at once and never pass a
- * service failure on: they record it in `error` and keep the local change.
+ * view of the page. Operations change the list at once and resolve with their
+ * outcome; a failure is also kept in `error` (the last one) and its change is
+ * taken back, so the list never shows what the service does not hold. Only
+ * the mailbox-less store keeps its labels locally.
  */
 import { computed, ref, type ComputedRef, type Ref } from 'vue'
 import { mailApi } from '@/api/mailApiService'
 import type { Label as WireLabel, LabelInput } from '@/api/types'
+import type { LabelOutcome } from './mailViewContext'
 import { automaticLabelColor, labelSlug, readLabelColor, wireLabelColor } from './labelColors'
 
 export const ANONYMOUS_LABEL_STORE = '__anon__'
@@ -50,11 +53,28 @@ export interface LabelStore {
   byRootParent: ComputedRef<Map<string | null, MailLabel[]>>
   visibleLabels: ComputedRef<MailLabel[]>
   reload(): Promise<void>
-  createLabel(fields: LabelFields): Promise<MailLabel>
-  updateLabel(id: string, changes: LabelChanges): Promise<void>
-  deleteLabel(id: string): Promise<void>
-  applyLabel(messageId: string, slug: string): Promise<void>
-  removeLabel(messageId: string, slug: string): Promise<void>
+  createLabel(fields: LabelFields): Promise<LabelOutcome & { label?: MailLabel }>
+  updateLabel(id: string, changes: LabelChanges): Promise<LabelOutcome>
+  deleteLabel(id: string): Promise<LabelOutcome>
+  applyLabel(messageId: string, slug: string): Promise<LabelOutcome>
+  removeLabel(messageId: string, slug: string): Promise<LabelOutcome>
+}
+
+const DONE: LabelOutcome = Object.freeze({ ok: true, error: null })
+
+/**
+ * The slug of a new label: the name's own when it has one that is free, else
+ * the first free numbered form of it ("bcher-2"), or of "label" when nothing
+ * of the name is left (a name in Greek letters).
+ */
+export function freeLabelSlug(displayName: string, taken: ReadonlySet<string>): string {
+  const base = labelSlug(displayName) || 'label'
+  if (!taken.has(base)) return base
+  for (let n = 2; ; n += 1) {
+    const suffix = `-${n}`
+    const candidate = base.slice(0, 60 - suffix.length) + suffix
+    if (!taken.has(candidate)) return candidate
+  }
 }
 
 function text(value: unknown, fallback = ''): string {
@@ -130,11 +150,16 @@ export function createLabelStore(mailboxId: string, api: LabelServiceClient, now
     }
   }
 
-  async function createLabel(fields: LabelFields): Promise<MailLabel> {
+  function failed(failure: unknown): LabelOutcome {
+    error.value = failureText(failure)
+    return { ok: false, error: error.value }
+  }
+
+  async function createLabel(fields: LabelFields): Promise<LabelOutcome & { label?: MailLabel }> {
     const record: MailLabel = {
       _id: `local-${now()}`,
       mailboxId,
-      slug: fields.slug || labelSlug(fields.displayName),
+      slug: fields.slug || freeLabelSlug(fields.displayName, new Set(labels.value.map((label) => label.slug))),
       displayName: fields.displayName,
       color: fields.color || automaticLabelColor(labels.value.length),
       parentSlug: fields.parentSlug ?? null,
@@ -144,63 +169,80 @@ export function createLabelStore(mailboxId: string, api: LabelServiceClient, now
       sortOrder: labels.value.length,
       unreadCount: 0,
     }
-    if (!local) {
-      try {
-        const { _id: _local, mailboxId: _mailbox, unreadCount: _unread, ...fieldsToSend } = record
-        const answer = await api.createLabel(mailboxId, toWire(fieldsToSend))
-        if (answer && typeof answer.label === 'object' && answer.label !== null) {
-          const created = normaliseLabel(answer.label, mailboxId)
-          labels.value = [...labels.value, created]
-          return created
-        }
-      } catch (failure) {
-        error.value = failureText(failure)
-      }
+    if (local) {
+      labels.value = [...labels.value, record]
+      return { ...DONE, label: record }
     }
+    // Shown at once; taken back when the service does not create it.
     labels.value = [...labels.value, record]
-    return record
+    const withoutRecord = () => labels.value.filter((label) => label._id !== record._id)
+    try {
+      const { _id: _local, mailboxId: _mailbox, unreadCount: _unread, ...fieldsToSend } = record
+      const answer = await api.createLabel(mailboxId, toWire(fieldsToSend))
+      if (!answer || typeof answer.label !== 'object' || answer.label === null) {
+        throw new Error('The service did not return the label')
+      }
+      const created = normaliseLabel(answer.label, mailboxId)
+      labels.value = [...withoutRecord(), created]
+      return { ...DONE, label: created }
+    } catch (failure) {
+      labels.value = withoutRecord()
+      return failed(failure)
+    }
   }
 
-  async function updateLabel(id: string, changes: LabelChanges): Promise<void> {
+  async function updateLabel(id: string, changes: LabelChanges): Promise<LabelOutcome> {
+    const before = labels.value.find((label) => label._id === id)
     labels.value = labels.value.map((label) => (label._id === id ? { ...label, ...changes } : label))
-    if (local) return
+    if (local) return DONE
     try {
       const answer = await api.updateLabel(mailboxId, id, toWire(changes))
       if (answer && typeof answer.label === 'object' && answer.label !== null) {
         const updated = normaliseLabel(answer.label, mailboxId)
         labels.value = labels.value.map((label) => (label._id === id ? { ...label, ...updated } : label))
       }
+      return DONE
     } catch (failure) {
-      error.value = failureText(failure)
+      if (before) labels.value = labels.value.map((label) => (label._id === id ? before : label))
+      return failed(failure)
     }
   }
 
-  async function deleteLabel(id: string): Promise<void> {
-    if (!local) {
-      try {
-        await api.deleteLabel(mailboxId, id)
-      } catch (failure) {
-        error.value = failureText(failure)
-      }
-    }
+  async function deleteLabel(id: string): Promise<LabelOutcome> {
+    const at = labels.value.findIndex((label) => label._id === id)
+    const removed = labels.value[at]
     labels.value = labels.value.filter((label) => label._id !== id)
+    if (local) return DONE
+    try {
+      await api.deleteLabel(mailboxId, id)
+      return DONE
+    } catch (failure) {
+      if (removed && !labels.value.some((label) => label._id === id)) {
+        const next = [...labels.value]
+        next.splice(Math.min(at, next.length), 0, removed)
+        labels.value = next
+      }
+      return failed(failure)
+    }
   }
 
-  async function applyLabel(messageId: string, slug: string): Promise<void> {
-    if (local) return
+  async function applyLabel(messageId: string, slug: string): Promise<LabelOutcome> {
+    if (local) return DONE
     try {
       await api.applyLabel(mailboxId, messageId, slug)
+      return DONE
     } catch (failure) {
-      error.value = failureText(failure)
+      return failed(failure)
     }
   }
 
-  async function removeLabel(messageId: string, slug: string): Promise<void> {
-    if (local) return
+  async function removeLabel(messageId: string, slug: string): Promise<LabelOutcome> {
+    if (local) return DONE
     try {
       await api.removeLabel(mailboxId, messageId, slug)
+      return DONE
     } catch (failure) {
-      error.value = failureText(failure)
+      return failed(failure)
     }
   }
 

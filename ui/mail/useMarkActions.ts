@@ -1,7 +1,10 @@
 /** Stars, snoozes and labels on messages. */
 import type { MessageSummary } from '@/api/types'
 import type { ActionDeps } from './actionDeps'
-import { errorText, rememberedCopies, removeFromCurrentList, showCurrentList } from './mailViewContext'
+import { plural, reportOutcome, runSequentially, type ActionWording } from './actionOutcome'
+import { everyCopy, expandRows, removeEverywhere, showChangedCopies, type ActionTarget } from './actionTargets'
+import { variantsInUse } from './list/starVariants'
+import { errorText } from './mailViewContext'
 
 /** "Dec 24, 3:05 PM" in the device's language. */
 export function snoozeWhenText(iso: string): string {
@@ -10,16 +13,89 @@ export function snoozeWhenText(iso: string): string {
   return date.toLocaleString(undefined, { month: 'short', day: 'numeric', hour: 'numeric', minute: '2-digit' })
 }
 
+/**
+ * "Someday" has no date, but the service wakes every snoozed message at some
+ * time; ten years ahead stands for "until the user brings it back".
+ */
+export const SOMEDAY_YEARS = 10
+
+export function somedayTime(now: Date = new Date()): string {
+  const at = new Date(now.getTime())
+  at.setFullYear(at.getFullYear() + SOMEDAY_YEARS)
+  return at.toISOString()
+}
+
+type StarState = Pick<MessageSummary, 'isStarred' | 'starVariant'>
+
+function writeStar(copy: MessageSummary, state: StarState): void {
+  copy.isStarred = state.isStarred
+  if (state.starVariant) copy.starVariant = state.starVariant
+  else delete copy.starVariant
+}
+
 export function useMarkActions(deps: ActionDeps) {
   const { context } = deps
+
+  function selectedTargets(): ActionTarget[] {
+    return expandRows(context, [...context.layout.selectedMessages.value])
+  }
+
+  /** The shown messages behind the selected rows' identifiers (stars and labels act on these). */
+  function selectedShown(): MessageSummary[] {
+    const selected = new Set(context.layout.selectedMessages.value)
+    return context.layout.filteredMessages.value.filter((message) => selected.has(message._id))
+  }
+
+  async function withProgress<T>(action: string, total: number, run: (step: (done: number) => void) => Promise<T>): Promise<T> {
+    deps.bulkProgress.value = { action, current: 0, total }
+    try {
+      return await run((done) => {
+        deps.bulkProgress.value = { action, current: done, total }
+      })
+    } finally {
+      deps.bulkProgress.value = null
+    }
+  }
+
+  // ---------------------------------------------------------------- stars
+
+  /**
+   * Saves a star value: a variant stars the message in that style, none
+   * unstars it. Every held copy follows at once and goes back when the
+   * service refuses. Resolves whether it went through.
+   */
+  async function saveStar(id: string, variant: string | null, notify = true): Promise<{ ok: boolean; error?: unknown }> {
+    const { mailboxId } = context.mailbox()
+    const copies = everyCopy(context, id)
+    const before = new Map(copies.map((copy) => [copy, { isStarred: copy.isStarred, starVariant: copy.starVariant }]))
+    for (const copy of copies) writeStar(copy, { isStarred: variant !== null, starVariant: variant ?? undefined })
+    showChangedCopies(context)
+    if (!mailboxId) return { ok: true }
+    try {
+      await context.api.setStarVariant(mailboxId, id, variant)
+      return { ok: true }
+    } catch (error) {
+      console.error('Star toggle failed:', error)
+      for (const [copy, state] of before) writeStar(copy, state)
+      showChangedCopies(context)
+      if (notify) context.toasts.error("Couldn't update star", errorText(error))
+      return { ok: false, error }
+    }
+  }
+
+  /** The star button of a row: the value it chose, saved on the row's newest message. */
+  async function setStarVariant(id: string, variant: string | null): Promise<void> {
+    if (!id) return
+    await saveStar(id, variant)
+  }
 
   /** The message view flipped the star already; every list follows, and the service is told. */
   async function starFromView(message: Pick<MessageSummary, '_id' | 'isStarred'>): Promise<void> {
     const { mailboxId } = context.mailbox()
     const starred = message.isStarred
-    const copies = rememberedCopies(context, message._id)
+    const copies = everyCopy(context, message._id)
     for (const copy of copies) copy.isStarred = starred
-    showCurrentList(context)
+    showChangedCopies(context)
     if (!mailboxId) return
     try {
       await context.api.setStarred(mailboxId, message._id, starred)
@@ -27,87 +103,185 @@ export function useMarkActions(deps: ActionDeps) {
       console.error('Star toggle failed:', error)
       for (const copy of copies) copy.isStarred = !starred
       message.isStarred = !starred
-      showCurrentList(context)
+      showChangedCopies(context)
       context.toasts.error("Couldn't update star", errorText(error))
     }
   }
 
-  /** Stars every selected message when one of them has none, else takes every star away. */
+  /** Stars every selected message when one of them has none, else takes every star away; one after another. */
   async function starSelection(): Promise<void> {
-    const selected = new Set(context.layout.selectedMessages.value)
-    const messages = context.layout.messages.value.filter((message) => selected.has(message._id))
+    const messages = selectedShown()
+    if (messages.length === 0) return
     const star = messages.some((message) => !message.isStarred)
-    for (const message of messages) {
-      if (message.isStarred !== star) await context.layout.toggleStar(message._id)
-    }
+    const variant = star ? (variantsInUse(context.settings().starsInUse)[0] ?? 'yellow-star') : null
+    const changing = messages.filter((message) => message.isStarred !== star)
+    const ids = changing.map((message) => message._id)
+    const tally = await withProgress('star', ids.length, (step) =>
+      runSequentially(
+        ids,
+        async (id) => {
+          const outcome = await saveStar(id, variant, false)
+          if (!outcome.ok) throw outcome.error
+        },
+        () => undefined,
+        step,
+      ),
+    )
+    if (tally.succeeded < tally.total) context.toasts.error("Couldn't update star", errorText(tally.firstError))
+  }
+
+  // ---------------------------------------------------------------- snooze
+
+  async function snoozeTargets(targets: readonly ActionTarget[], at: string, onEach?: (done: number) => void) {
+    const { mailboxId } = context.mailbox()
+    const byId = new Map(targets.map((target) => [target.id, target]))
+    const tally = await runSequentially(
+      [...byId.keys()],
+      (id) => context.api.snoozeMessage(mailboxId, id, at, (byId.get(id) as ActionTarget).slug),
+      (_id, error) => console.error('Snooze failed:', error),
+      onEach,
+    )
+    const done = targets.filter((target) => !tally.failed.has(target.id))
+    context.recentlyActed.add(done.map((target) => target.id))
+    removeEverywhere(context, done)
+    if (done.length > 0) context.triggerRefresh()
+    return tally
+  }
+
+  /** The wake-up time to send and the notice's text; "Someday" (no time) never shows its stand-in date. */
+  function snoozePlan(when: string | null | undefined): { at: string; text: string } {
+    if (!when) return { at: somedayTime(), text: 'Until you bring it back' }
+    return { at: when, text: `Back in Inbox ${snoozeWhenText(when)}` }
   }
 
   async function snooze(id: string, when: string | null | undefined): Promise<void> {
     const { mailboxId } = context.mailbox()
-    // "Someday" carries no time: there is nothing to wake the message at.
-    if (!mailboxId || !id || !when) return
-    try {
-      await context.api.snoozeMessage(mailboxId, id, when, context.layout.activeFolder.value)
-      context.recentlyActed.add([id])
-      removeFromCurrentList(context, [id])
-      context.toasts.success('Snoozed', `Back in Inbox ${snoozeWhenText(when)}`)
-      context.triggerRefresh()
-    } catch (error) {
-      console.error('Snooze failed:', error)
-      context.toasts.error('Snooze failed', errorText(error, 'Could not snooze message'))
-    }
+    if (!mailboxId || !id) return
+    const plan = snoozePlan(when)
+    const tally = await snoozeTargets(expandRows(context, [id]), plan.at)
+    if (tally.succeeded === tally.total) context.toasts.success('Snoozed', plan.text)
+    else if (tally.succeeded === 0) context.toasts.error('Snooze failed', errorText(tally.firstError, 'Could not snooze message'))
+    else reportOutcome(context.toasts, { done: 'Snoozed', participle: 'snoozed', verb: 'snooze', successText: plan.text }, tally)
   }
 
+  async function snoozeSelection(when: string | null | undefined): Promise<void> {
+    const targets = selectedTargets()
+    if (targets.length === 0 || !context.mailbox().mailboxId) return
+    const plan = snoozePlan(when)
+    context.layout.clearSelection()
+    const tally = await withProgress('snooze', targets.length, (step) => snoozeTargets(targets, plan.at, step))
+    reportOutcome(context.toasts, { done: 'Snoozed', participle: 'snoozed', verb: 'snooze', successText: plan.text }, tally)
+  }
+
+  const UNSNOOZE: ActionWording = { done: 'Unsnoozed', participle: 'unsnoozed', verb: 'unsnooze', successText: 'Back in Inbox' }
+
+  async function unsnoozeTargets(targets: readonly ActionTarget[], onEach?: (done: number) => void) {
+    const { mailboxId } = context.mailbox()
+    const tally = await runSequentially(
+      targets.map((target) => target.id),
+      (id) => context.api.unsnoozeMessage(mailboxId, id),
+      (id, error) => console.error('Unsnooze failed for', id, error),
+      onEach,
+    )
+    const done = targets.filter((target) => !tally.failed.has(target.id))
+    context.recentlyActed.add(done.map((target) => target.id))
+    removeEverywhere(context, done)
+    if (done.length > 0) context.triggerRefresh()
+    return tally
+  }
+
+  /** Brings snoozed messages back to the Inbox now: the row's, or the open conversation's. */
+  async function unsnooze(ids: readonly string[]): Promise<void> {
+    if (!context.mailbox().mailboxId || ids.length === 0) return
+    const targets = expandRows(context, ids).filter((target) => target.slug === 'snoozed')
+    if (targets.length === 0) return
+    const tally = await unsnoozeTargets(targets)
+    if (tally.succeeded > 0 && context.layout.viewingThreadMessages.value.some((message) => ids.includes(message._id))) {
+      context.layout.closeEmailView()
+    }
+    reportOutcome(context.toasts, { ...UNSNOOZE, successText: plural(tally.total, 'email') + ' back in Inbox' }, tally)
+  }
+
+  async function unsnoozeSelection(): Promise<void> {
+    const targets = selectedTargets().filter((target) => target.slug === 'snoozed')
+    if (targets.length === 0 || !context.mailbox().mailboxId) return
+    context.layout.clearSelection()
+    const tally = await withProgress('unsnooze', targets.length, (step) => unsnoozeTargets(targets, step))
+    reportOutcome(context.toasts, { ...UNSNOOZE, successText: plural(tally.total, 'email') + ' back in Inbox' }, tally)
+  }
+
+  // ---------------------------------------------------------------- labels
+
   function setLabelLocally(id: string, slug: string, present: boolean): void {
-    for (const copy of rememberedCopies(context, id)) {
+    for (const copy of everyCopy(context, id)) {
       const held = copy.labelSlugs ?? []
       if (present && !held.includes(slug)) copy.labelSlugs = [...held, slug]
       if (!present && held.includes(slug)) copy.labelSlugs = held.filter((entry) => entry !== slug)
+      if (slug === 'important') copy.isImportant = present
     }
+  }
+
+  /**
+   * Applies or removes each label in turn; the local copies change only where
+   * the service agreed. Resolves with the first failure's message, or null
+   * when all went through.
+   */
+  async function changeLabels(id: string, slugs: readonly string[], present: boolean): Promise<string | null> {
+    const store = context.labels(context.mailbox().mailboxId)
+    let failure: string | null = null
+    for (const slug of slugs) {
+      const outcome = present ? await store.applyLabel(id, slug) : await store.removeLabel(id, slug)
+      if (outcome.ok) setLabelLocally(id, slug, present)
+      else failure ??= outcome.error || 'Please try again'
+    }
+    return failure
+  }
+
+  function reportLabels(failure: string | null): void {
+    showChangedCopies(context)
+    if (failure === null) context.toasts.success('Labels updated')
+    else context.toasts.error("Couldn't update labels", failure)
   }
 
   async function applyLabels(id: string, slugs: readonly string[]): Promise<void> {
-    const store = context.labels(context.mailbox().mailboxId)
-    for (const slug of slugs) {
-      await store.applyLabel(id, slug)
-      setLabelLocally(id, slug, true)
-    }
+    reportLabels(await changeLabels(id, slugs, true))
   }
 
   async function removeLabels(id: string, slugs: readonly string[]): Promise<void> {
-    const store = context.labels(context.mailbox().mailboxId)
-    for (const slug of slugs) {
-      await store.removeLabel(id, slug)
-      setLabelLocally(id, slug, false)
-    }
+    reportLabels(await changeLabels(id, slugs, false))
   }
 
   async function labelSelection(added: readonly string[], removed: readonly string[]): Promise<void> {
-    for (const id of [...context.layout.selectedMessages.value]) {
-      if (added.length > 0) await applyLabels(id, added)
-      if (removed.length > 0) await removeLabels(id, removed)
-    }
+    const ids = selectedShown().map((message) => message._id)
+    let failure: string | null = null
+    await withProgress('label', ids.length, async (step) => {
+      let done = 0
+      for (const id of ids) {
+        const addFailure = added.length > 0 ? await changeLabels(id, added, true) : null
+        const removeFailure = removed.length > 0 ? await changeLabels(id, removed, false) : null
+        failure ??= addFailure ?? removeFailure
+        step((done += 1))
+      }
+    })
+    reportLabels(failure)
   }
 
   /** Labels every selected message carries: where the selection's label picker starts. */
   function sharedLabels(): string[] {
-    const selected = new Set(context.layout.selectedMessages.value)
-    const messages = context.layout.messages.value.filter((message) => selected.has(message._id))
+    const messages = selectedShown()
     if (messages.length === 0) return []
     return (messages[0]?.labelSlugs ?? []).filter((slug) => messages.every((message) => message.labelSlugs?.includes(slug)))
   }
 
+  /** The importance keys: the label "important" on every selected message; the marker changes only where it was saved. */
   async function markImportant(important: boolean): Promise<void> {
-    for (const id of [...context.layout.selectedMessages.value]) {
-      try {
-        if (important) await applyLabels(id, ['important'])
-        else await removeLabels(id, ['important'])
-        for (const copy of rememberedCopies(context, id)) copy.isImportant = important
-      } catch {
-        // Importance marks are best effort.
-      }
+    let failure: string | null = null
+    for (const message of selectedShown()) {
+      const outcome = await changeLabels(message._id, ['important'], important)
+      failure ??= outcome
     }
-    showCurrentList(context)
+    showChangedCopies(context)
+    if (failure !== null) context.toasts.error("Couldn't mark as important", failure)
   }
 
   function labelClick(slug: string): void {
@@ -115,9 +289,13 @@ export function useMarkActions(deps: ActionDeps) {
   }
 
   return {
+    setStarVariant,
     starFromView,
     starSelection,
     snooze,
+    snoozeSelection,
+    unsnooze,
+    unsnoozeSelection,
     applyLabels,
     removeLabels,
     labelSelection,

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises } from '@vue/test-utils'
 import type { ToastAction } from '@/shell/useToasts'
 import { FakeMailService, wireMessage } from './testing/fakeMailService'
@@ -127,7 +127,8 @@ describe('message actions', () => {
     )
     expect(service.callsOf('deleteMessage')).toHaveLength(1000)
     expect(service.folders.get('Trash')).toHaveLength(500)
-    expect(fixture.toasts.success).toHaveBeenCalledWith('Trash emptied', '1000 emails permanently deleted')
+    // One run stops at a page; the notice must not call the folder empty.
+    expect(fixture.toasts.success).toHaveBeenCalledWith('Deleted 1000 of 1500', 'Empty Trash again to delete the rest')
   })
 
   it('keeps the conversation open and says so when no message of it could be archived', async () => {
@@ -165,5 +166,237 @@ describe('message actions', () => {
     expect(fixture.layout.messages.value[0]!.isStarred).toBe(false)
     expect(open.isStarred).toBe(false)
     expect(fixture.toasts.error).toHaveBeenCalledWith("Couldn't update star", 'setStarred failed for m1')
+  })
+
+  describe('which messages an action reaches', () => {
+    const reply = wireMessage('s1', {
+      from: 'me@example.test',
+      to: ['ann@example.test'],
+      subject: 'Re: Subject m1',
+      flags: { seen: true },
+      date: '2024-05-01T13:00:00.000Z',
+    })
+    const older = wireMessage('m0', { subject: 'Subject m1', date: '2024-05-01T11:00:00.000Z' })
+
+    it.each([
+      ['conversation view on: the whole row, never the Sent reply', true, ['m1:Archive:INBOX', 'm0:Archive:INBOX']],
+      ['conversation view off: the newest message alone', false, ['m1:Archive:INBOX']],
+    ])('archives a row: %s', async (_name, conversationView, moves) => {
+      const service = new FakeMailService({ INBOX: [wireMessage('m1'), older], Sent: [reply] })
+      fixture = createMailViewFixture({ service, settings: { conversationView } })
+      await fixture.folders.loadCurrentFolder()
+      await vi.waitFor(() => expect(fixture.layout.companionMessages.value).toHaveLength(1))
+      // The reply is the newest message, so the row goes by its identifier.
+      const row = fixture.layout.threadedMessages.value.find((entry) => entry.messages.some((message) => message._id === 'm1'))!
+      await fixture.actions.quickAction('archive', row.latest._id)
+      expect(service.callsOf('moveMessage').map(([id, to, from]) => `${id}:${to}:${from}`)).toEqual(moves)
+      expect(fixture.layout.threadedMessages.value.map((entry) => entry.latest._id)).toEqual(conversationView ? [] : ['m0'])
+    })
+
+    it('marks a whole row read, so it is no longer bold', async () => {
+      const service = new FakeMailService({ INBOX: [wireMessage('m1'), older] })
+      fixture = createMailViewFixture({ service })
+      await fixture.folders.loadCurrentFolder()
+      await fixture.actions.quickAction('read', 'm1')
+      expect(service.callsOf('setReadStatus').map(([id]) => id)).toEqual(['m1', 'm0'])
+      expect(fixture.layout.threadedMessages.value[0]!.hasUnread).toBe(false)
+    })
+
+    it('archives an open Inbox conversation together with the reply the user sent', async () => {
+      const service = new FakeMailService({ INBOX: [wireMessage('m1'), older], Sent: [reply] })
+      fixture = createMailViewFixture({ service })
+      await fixture.folders.loadCurrentFolder()
+      await vi.waitFor(() => expect(fixture.layout.companionMessages.value).toHaveLength(1))
+      await fixture.opening.openMessage('m1')
+      await fixture.actions.conversationAction('archive')
+      expect(service.callsOf('moveMessage').map(([id, to, from]) => `${id}:${to}:${from}`).sort()).toEqual(
+        ['m0:Archive:INBOX', 'm1:Archive:INBOX', 's1:Archive:Sent'],
+      )
+      expect(service.folders.get('Sent')).toEqual([])
+      expect(fixture.toasts.success).toHaveBeenCalledWith('Archived')
+    })
+
+    it('reports a conversation action that only partly went through and keeps what failed', async () => {
+      const service = new FakeMailService({ INBOX: [wireMessage('m1'), older] })
+      service.fail('moveMessage', 'm0')
+      fixture = createMailViewFixture({ service })
+      await fixture.folders.loadCurrentFolder()
+      await fixture.opening.openMessage('m1')
+      await fixture.actions.conversationAction('spam')
+      expect(fixture.toasts.error).toHaveBeenCalledWith('Marked as spam 1 of 2', "1 couldn't be marked as spam — please try again")
+      expect(fixture.toasts.success).not.toHaveBeenCalled()
+      expect(fixture.shownIds()).toEqual(['m0'])
+    })
+
+    async function searchFixture(service: FakeMailService, query = 'plan') {
+      fixture = createMailViewFixture({ service })
+      await fixture.folders.loadCurrentFolder()
+      fixture.layout.setSearchQuery(query)
+      await vi.waitFor(() => expect(fixture.layout.searchResults.value.length).toBeGreaterThan(0))
+    }
+
+    it('asks each search result from its own folder and takes archived results out at once', async () => {
+      const service = new FakeMailService({
+        INBOX: [wireMessage('i1', { subject: 'Plan A' })],
+        Archive: [wireMessage('a1', { subject: 'Plan B', from: 'bob@example.test' })],
+        Junk: [wireMessage('j1', { subject: 'Plan C', from: 'carl@example.test' })],
+      })
+      await searchFixture(service)
+      fixture.layout.setSelection(['i1', 'a1', 'j1'])
+      await fixture.actions.bulkAction('read')
+      expect(service.callsOf('setReadStatus').map(([id]) => id).sort()).toEqual(['a1', 'i1', 'j1'])
+      expect(fixture.layout.filteredMessages.value.every((message) => message.isRead)).toBe(true)
+      fixture.layout.setSelection(['i1', 'j1'])
+      const release = service.hold('getMessages')
+      const running = fixture.actions.bulkAction('spam')
+      await flushPromises()
+      expect(fixture.layout.filteredMessages.value.map((message) => message._id)).toEqual(['a1'])
+      release()
+      await running
+      expect(service.callsOf('moveMessage').map(([id, to, from]) => `${id}:${to}:${from}`)).toEqual(['i1:Junk:INBOX', 'j1:Junk:Junk'])
+    })
+
+    it.each([
+      ['a Trash result asks first', 'Trash', true, true],
+      ['declining keeps it', 'Trash', false, false],
+      ['a Spam result asks first', 'Junk', true, true],
+      ['an Inbox result goes to Trash unasked', 'INBOX', true, true],
+    ])('deletes from search results: %s', async (_name, folder, answer, deleted) => {
+      const service = new FakeMailService({ [folder]: [wireMessage('x1', { subject: 'Plan' })] })
+      await searchFixture(service)
+      ;(fixture.context.confirm as ReturnType<typeof vi.fn>).mockResolvedValue(answer)
+      await fixture.actions.quickAction('delete', 'x1')
+      const asked = folder !== 'INBOX'
+      expect(fixture.context.confirm).toHaveBeenCalledTimes(asked ? 1 : 0)
+      if (asked) expect(fixture.context.confirm).toHaveBeenCalledWith(expect.objectContaining({ title: 'confirm.permanentDeleteTitle' }))
+      expect(service.callsOf('deleteMessage')).toEqual(deleted ? [['x1', folder]] : [])
+    })
+
+    it('asks before deleting a selection that holds a Trash result', async () => {
+      const service = new FakeMailService({
+        INBOX: [wireMessage('i1', { subject: 'Plan A' })],
+        Trash: [wireMessage('t1', { subject: 'Plan B', from: 'bob@example.test' })],
+      })
+      await searchFixture(service)
+      ;(fixture.context.confirm as ReturnType<typeof vi.fn>).mockResolvedValue(false)
+      fixture.layout.setSelection(['i1', 't1'])
+      await fixture.actions.bulkAction('delete')
+      expect(fixture.context.confirm).toHaveBeenCalledTimes(1)
+      expect(service.callsOf('deleteMessage')).toEqual([])
+    })
+  })
+
+  it.each([
+    ['archive', 'moveMessage', "Couldn't archive"],
+    ['delete', 'deleteMessage', "Couldn't delete"],
+    ['spam', 'moveMessage', "Couldn't mark as spam"],
+    ['not-spam', 'moveMessage', "Couldn't move"],
+    ['unarchive', 'moveMessage', "Couldn't move"],
+    ['restore', 'moveMessage', "Couldn't restore"],
+    ['read', 'setReadStatus', "Couldn't mark as read"],
+    ['unread', 'setReadStatus', "Couldn't mark as unread"],
+  ] as const)('ends a failed quick %s in an error notice and keeps the row', async (action, op, title) => {
+    const service = new FakeMailService({ INBOX: [wireMessage('m1', { flags: { seen: action === 'unread' } })] })
+    service.fail(op, 'm1')
+    fixture = createMailViewFixture({ service })
+    await fixture.folders.loadCurrentFolder()
+    await fixture.actions.quickAction(action, 'm1')
+    expect(fixture.toasts.error).toHaveBeenCalledWith(title, `${op} failed for m1`)
+    expect(fixture.toasts.successWithAction).not.toHaveBeenCalled()
+    expect(fixture.shownIds()).toEqual(['m1'])
+  })
+
+  describe('stars, snooze and labels', () => {
+    it.each([
+      ['a variant stars the message in that style', null, 'red-star', true, 'red-star', false],
+      ['none unstars it', 'red-star', null, false, undefined, false],
+      ['a refused change puts the old value back', null, 'red-star', false, undefined, true],
+    ])('saves a star value from a row: %s', async (_name, before, chosen, starred, variant, refused) => {
+      const wire = wireMessage('m1', before ? { starVariant: before, flags: { flagged: true } } : {})
+      const service = new FakeMailService({ INBOX: [wire] })
+      if (refused) service.fail('setStarVariant', 'm1')
+      fixture = createMailViewFixture({ service })
+      await fixture.folders.loadCurrentFolder()
+      await fixture.actions.setStarVariant('m1', chosen)
+      expect(service.callsOf('setStarVariant')).toEqual([['m1', chosen]])
+      const shown = fixture.layout.messages.value[0]!
+      expect([shown.isStarred, shown.starVariant]).toEqual([starred, variant])
+      if (refused) expect(fixture.toasts.error).toHaveBeenCalledWith("Couldn't update star", 'setStarVariant failed for m1')
+      else expect(fixture.toasts.error).not.toHaveBeenCalled()
+    })
+
+    it('stars a search result and the selection of a label view', async () => {
+      const service = new FakeMailService({
+        Archive: [wireMessage('a1', { subject: 'Trip', labelSlugs: ['travel', 'work'] })],
+        INBOX: [wireMessage('i1', { subject: 'Trip plans', labelSlugs: ['travel'], from: 'bob@example.test' })],
+      })
+      fixture = createMailViewFixture({ service })
+      await fixture.folders.loadCurrentFolder()
+      fixture.layout.setSearchQuery('label:travel')
+      await vi.waitFor(() => expect(fixture.layout.searchResults.value).toHaveLength(2))
+      await fixture.actions.setStarVariant('a1', 'yellow-star')
+      expect(fixture.layout.searchResults.value.find((message) => message._id === 'a1')!.isStarred).toBe(true)
+      fixture.layout.setSelection(['a1', 'i1'])
+      expect(fixture.actions.sharedLabels()).toEqual(['travel'])
+      await fixture.actions.starSelection()
+      expect(service.callsOf('setStarVariant')).toEqual([
+        ['a1', 'yellow-star'],
+        ['i1', 'yellow-star'],
+      ])
+    })
+
+    it.each([
+      ['a preset time', '2030-01-02T08:00:00.000Z', /^Back in Inbox /],
+      ['"Someday" sends a far wake-up time and never shows it', null, /^Until you bring it back$/],
+    ])('snoozes with %s', async (_name, when, text) => {
+      const service = new FakeMailService({ INBOX: [wireMessage('m1')] })
+      fixture = createMailViewFixture({ service })
+      await fixture.folders.loadCurrentFolder()
+      await fixture.actions.snooze('m1', when)
+      const [[id, at, folder]] = service.callsOf('snoozeMessage') as [[string, string, string]]
+      expect([id, folder]).toEqual(['m1', 'inbox'])
+      if (when) expect(at).toBe(when)
+      else expect(new Date(at).getFullYear()).toBe(new Date().getFullYear() + 10)
+      expect(fixture.toasts.success).toHaveBeenCalledWith('Snoozed', expect.stringMatching(text))
+      expect(fixture.shownIds()).toEqual([])
+    })
+
+    it('unsnoozes a message from the Snoozed folder and from the selection there', async () => {
+      const service = new FakeMailService({ snoozed: [wireMessage('z1'), wireMessage('z2', { subject: 'Other', from: 'bob@example.test' })] })
+      fixture = createMailViewFixture({ service })
+      await fixture.showFolder('snoozed')
+      await fixture.actions.unsnooze(['z1'])
+      fixture.layout.setSelection(['z2'])
+      await fixture.actions.unsnoozeSelection()
+      expect(service.callsOf('unsnoozeMessage')).toEqual([['z1'], ['z2']])
+      expect(service.folders.get('INBOX')!.map((message) => message.filename)).toEqual(['z1', 'z2'])
+      expect(fixture.shownIds()).toEqual([])
+      expect(fixture.toasts.success).toHaveBeenCalledWith('Unsnoozed', '1 email back in Inbox')
+    })
+
+    it.each([
+      ['every label saved', [], 'success', ['Labels updated']],
+      ['one label refused', ['work'], 'error', ["Couldn't update labels", 'apply work failed']],
+    ])('applies labels to the selection: %s', async (_name, failing, kind, toast) => {
+      const service = new FakeMailService({ INBOX: [wireMessage('m1'), wireMessage('m2', { subject: 'Other', from: 'bob@example.test' })] })
+      fixture = createMailViewFixture({ service })
+      for (const slug of failing) fixture.failingLabels.add(slug)
+      await fixture.folders.loadCurrentFolder()
+      fixture.layout.setSelection(['m1', 'm2'])
+      await fixture.actions.labelSelection(['home', 'work'], [])
+      expect(fixture.toasts[kind as 'success' | 'error']).toHaveBeenCalledWith(...toast)
+      expect(fixture.layout.messages.value[0]!.labelSlugs).toEqual(failing.length ? ['home'] : ['home', 'work'])
+    })
+
+    it('leaves the importance marker as it was when the service refuses', async () => {
+      const service = new FakeMailService({ INBOX: [wireMessage('m1')] })
+      fixture = createMailViewFixture({ service })
+      fixture.failingLabels.add('important')
+      await fixture.folders.loadCurrentFolder()
+      fixture.layout.setSelection(['m1'])
+      await fixture.actions.markImportant(true)
+      expect(fixture.layout.messages.value[0]!.isImportant).toBe(false)
+      expect(fixture.toasts.error).toHaveBeenCalledWith("Couldn't mark as important", 'apply important failed')
+    })
   })
 })

@@ -18,8 +18,8 @@ export function useMessageActions(
 ) {
   const bulkProgress = ref<BulkProgress | null>(null)
   const deps: ActionDeps = { context, reload, bulkProgress }
-  const bulk = useBulkActions(deps)
-  const quick = useQuickActions(deps)
+  const bulk = useBulkActions(deps, texts)
+  const quick = useQuickActions(deps, texts)
   const conversation = useConversationActions(deps, texts)
   const moves = useMoveActions(deps, texts)
   const marks = useMarkActions(deps)

@@ -2,7 +2,8 @@
 import type { ActionDeps } from './actionDeps'
 import { plural, reportOutcome, runSequentially } from './actionOutcome'
 import { capitalised, SYSTEM_FOLDER_NAMES } from './folderNames'
-import { currentKey, removeFromCurrentList, serviceName } from './mailViewContext'
+import { expandRows, removeEverywhere, type ActionTarget } from './actionTargets'
+import { currentKey, errorText, removeFromCurrentList } from './mailViewContext'
 
 export const EMPTY_FOLDER_LIMIT = 1000
 
@@ -22,20 +23,20 @@ export function useMoveActions(deps: ActionDeps, texts: { t: (key: string) => st
     if (!mailboxId || ids.length === 0 || slug === context.layout.activeFolder.value) return
     const target = dropTarget(slug)
     if (!target) return
-    const source = serviceName(context, context.layout.activeFolder.value)
-    const list = [...ids]
+    const targets = expandRows(context, ids)
+    const byId = new Map(targets.map((entry) => [entry.id, entry]))
     const tally = await runSequentially(
-      list,
-      (id) => context.api.moveMessage(mailboxId, id, target.name, source),
+      [...byId.keys()],
+      (id) => context.api.moveMessage(mailboxId, id, target.name, (byId.get(id) as ActionTarget).source),
       (id, error) => console.error('Drop-move failed for', id, error),
     )
-    const moved = list.filter((id) => !tally.failed.has(id))
+    const moved = targets.filter((entry) => !tally.failed.has(entry.id))
     if (moved.length > 0) {
-      context.recentlyActed.add(moved)
-      removeFromCurrentList(context, moved)
+      context.recentlyActed.add(moved.map((entry) => entry.id))
+      removeEverywhere(context, moved)
     }
     if (tally.succeeded === tally.total) {
-      context.toasts.success(`Moved to ${target.label}`, plural(tally.total, 'conversation'))
+      context.toasts.success(`Moved to ${target.label}`, plural(ids.length, 'conversation'))
     } else if (tally.succeeded > 0) {
       context.toasts.error(
         `Moved ${tally.succeeded} of ${tally.total}`,
@@ -64,6 +65,7 @@ export function useMoveActions(deps: ActionDeps, texts: { t: (key: string) => st
     const name = slug === 'trash' ? 'Trash' : spam ? 'Spam' : capitalised(slug)
     try {
       const answer = await context.api.getMessages(mailboxId, { folder: folderName, page: 1, perPage: EMPTY_FOLDER_LIMIT })
+      const total = Number(answer?.pagination?.total)
       const ids = (Array.isArray(answer?.messages) ? answer.messages : [])
         .map((message) => {
           const record = message as { _id?: unknown; id?: unknown; filename?: unknown }
@@ -94,6 +96,11 @@ export function useMoveActions(deps: ActionDeps, texts: { t: (key: string) => st
       deps.bulkProgress.value = null
       context.memory.drop(currentKey(context))
       await deps.reload()
+      // One run deletes at most a page; say so rather than calling the folder empty.
+      if (Number.isFinite(total) && total > ids.length && tally.succeeded === tally.total) {
+        context.toasts.success(`Deleted ${tally.succeeded} of ${total}`, `Empty ${name} again to delete the rest`)
+        return
+      }
       reportOutcome(
         context.toasts,
         {
@@ -107,6 +114,7 @@ export function useMoveActions(deps: ActionDeps, texts: { t: (key: string) => st
     } catch (error) {
       deps.bulkProgress.value = null
       console.error('Empty folder failed:', error)
+      context.toasts.error(`Couldn't empty ${name}`, errorText(error))
     }
   }
 

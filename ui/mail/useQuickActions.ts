@@ -1,115 +1,123 @@
 /**
- * Actions on one message from its row: moves with an "Undo" that brings the
- * message back, and read or unread marks.
+ * Actions on one row: moves with an "Undo" that brings the messages back,
+ * and read or unread marks. A row acts on every message of it that the list
+ * shows, each asked for from its own folder.
  */
 import type { ActionDeps } from './actionDeps'
-import {
-  adjustUnread,
-  currentKey,
-  currentList,
-  errorText,
-  removeFromCurrentList,
-  serviceName,
-  showCurrentList,
-} from './mailViewContext'
+import { reportOutcome, runSequentially, type ActionWording } from './actionOutcome'
+import { expandRows, isPermanentFolder, removeEverywhere, type ActionTarget } from './actionTargets'
+import { mayDelete, type Texts } from './permanentDelete'
+import { currentKey, errorText } from './mailViewContext'
+import { markTargets } from './readMarking'
 import { useRestoreTargets } from './useRestoreTargets'
 
 export type QuickAction = 'delete' | 'archive' | 'spam' | 'not-spam' | 'unarchive' | 'restore' | 'read' | 'unread'
 
-export function useQuickActions(deps: ActionDeps) {
+type MoveQuickAction = Exclude<QuickAction, 'read' | 'unread'>
+
+const WORDING: Record<MoveQuickAction, Omit<ActionWording, 'successText'>> = {
+  delete: { done: 'Deleted', participle: 'deleted', verb: 'delete' },
+  archive: { done: 'Archived', participle: 'archived', verb: 'archive' },
+  spam: { done: 'Marked as spam', participle: 'marked as spam', verb: 'mark as spam' },
+  'not-spam': { done: 'Moved to Inbox', participle: 'moved', verb: 'move' },
+  unarchive: { done: 'Moved to Inbox', participle: 'moved', verb: 'move' },
+  restore: { done: 'Restored', participle: 'restored', verb: 'restore' },
+}
+
+export function useQuickActions(deps: ActionDeps, texts: Texts) {
   const { context } = deps
   const restoreTargets = useRestoreTargets(context)
 
-  /** Moves the messages back from where the action sent them into the folder they came from. */
-  async function undoMove(ids: string[], movedTo: string, source: string): Promise<void> {
+  /** Moves the messages back from where the action sent them into the folders they came from. */
+  async function undoMove(moved: ReadonlyArray<{ target: ActionTarget; movedTo: string }>): Promise<void> {
     const { mailboxId } = context.mailbox()
     try {
-      for (const id of ids) {
-        context.recentlyActed.remove(id)
-        await context.api.moveMessage(mailboxId, id, source, movedTo)
+      for (const { target, movedTo } of moved) {
+        context.recentlyActed.remove(target.id)
+        await context.api.moveMessage(mailboxId, target.id, target.source, movedTo)
       }
     } catch (error) {
       context.toasts.error('Undo failed', errorText(error))
       return
     }
     context.memory.drop(currentKey(context))
+    for (const slug of new Set(moved.map(({ target }) => target.slug))) context.memory.drop(`${mailboxId}-${slug}`)
     await deps.reload()
     context.triggerRefresh()
   }
 
-  function offerUndo(title: string, ids: string[], movedTo: string, source: string): void {
-    context.toasts.successWithAction(title, { label: 'Undo', onClick: () => undoMove(ids, movedTo, source) })
+  function destinationOf(action: MoveQuickAction, target: ActionTarget): string | null {
+    switch (action) {
+      case 'delete':
+        return null
+      case 'archive':
+        return 'Archive'
+      case 'spam':
+        return 'Junk'
+      case 'not-spam':
+      case 'unarchive':
+        return 'INBOX'
+      case 'restore':
+        return restoreTargets.targetOf(target.id)
+    }
   }
 
-  async function move(id: string, target: string, source: string): Promise<void> {
-    await context.api.moveMessage(context.mailbox().mailboxId, id, target, source)
-    context.recentlyActed.add([id])
-    removeFromCurrentList(context, [id])
+  function successTitle(action: MoveQuickAction, destinations: ReadonlySet<string>): string {
+    if (action !== 'restore') return WORDING[action].done
+    if (destinations.size > 1) return 'Restored'
+    return destinations.has('Sent') ? 'Restored to Sent' : 'Restored to Inbox'
   }
 
-  async function mark(id: string, read: boolean, slug: string, source: string): Promise<void> {
-    const answer = await context.api.setReadStatus(context.mailbox().mailboxId, id, read, source)
-    context.readMarks.set([id], read)
-    const cached = currentList(context).find((message) => message._id === id)
-    if (cached && cached.isRead !== read) {
-      cached.isRead = read
-      adjustUnread(context, slug, read ? -1 : 1)
+  async function moveRow(action: MoveQuickAction, targets: ActionTarget[]): Promise<void> {
+    const { mailboxId } = context.mailbox()
+    if (action === 'delete' && !(await mayDelete(context, texts, targets))) return
+    const destinations = new Map(targets.map((target) => [target.id, destinationOf(action, target)]))
+    const byId = new Map(targets.map((target) => [target.id, target]))
+    const tally = await runSequentially(
+      targets.map((target) => target.id),
+      (id) => {
+        const target = byId.get(id) as ActionTarget
+        const destination = destinations.get(id)
+        return destination
+          ? context.api.moveMessage(mailboxId, id, destination, target.source)
+          : context.api.deleteMessage(mailboxId, id, target.source)
+      },
+      (_id, error) => console.error(`Quick action ${action} failed:`, error),
+    )
+    const done = targets.filter((target) => !tally.failed.has(target.id))
+    context.recentlyActed.add(done.map((target) => target.id))
+    removeEverywhere(context, done)
+    if (tally.succeeded < tally.total) {
+      reportOutcome(context.toasts, { ...WORDING[action], successText: '' }, tally)
+    } else if (action === 'delete' && done.every((target) => isPermanentFolder(target.slug))) {
+      // Deleting from Trash or Spam is for good: nothing to bring back.
+      context.toasts.success('Deleted')
+    } else {
+      const moved = done.map((target) => ({ target, movedTo: destinations.get(target.id) ?? 'Trash' }))
+      const title = successTitle(action, new Set(moved.map(({ movedTo }) => movedTo)))
+      context.toasts.successWithAction(title, { label: 'Undo', onClick: () => undoMove(moved) })
     }
-    const renamed = answer?.newFilename
-    if (cached && typeof renamed === 'string' && renamed && renamed !== id) {
-      context.readMarks.set([renamed], read)
-      cached._id = renamed
-      context.layout.replaceIdentifier(id, renamed)
-    }
-    showCurrentList(context)
+    if (done.length > 0 && action !== 'delete' && action !== 'archive') context.triggerRefresh()
   }
 
   async function quickAction(action: QuickAction, id: string): Promise<void> {
     const { mailboxId } = context.mailbox()
     if (!mailboxId || !id) return
-    const slug = context.layout.activeFolder.value
-    const source = serviceName(context, slug)
-    try {
-      switch (action) {
-        case 'delete': {
-          await context.api.deleteMessage(mailboxId, id, source)
-          context.recentlyActed.add([id])
-          removeFromCurrentList(context, [id])
-          // Deleting from Trash or Spam is for good: nothing to bring back.
-          if (slug === 'trash' || slug === 'spam' || slug === 'junk') context.toasts.success('Deleted')
-          else offerUndo('Deleted', [id], 'Trash', source)
-          break
-        }
-        case 'archive':
-          await move(id, 'Archive', source)
-          offerUndo('Archived', [id], 'Archive', source)
-          break
-        case 'spam':
-          await move(id, 'Junk', source)
-          offerUndo('Marked as spam', [id], 'Junk', source)
-          context.triggerRefresh()
-          break
-        case 'not-spam':
-        case 'unarchive':
-          await move(id, 'INBOX', source)
-          offerUndo('Moved to Inbox', [id], 'INBOX', source)
-          context.triggerRefresh()
-          break
-        case 'restore': {
-          const target = restoreTargets.targetOf(id)
-          await move(id, target, source)
-          offerUndo(target === 'Sent' ? 'Restored to Sent' : 'Restored to Inbox', [id], target, source)
-          context.triggerRefresh()
-          break
-        }
-        case 'read':
-        case 'unread':
-          await mark(id, action === 'read', slug, source)
-          break
+    const targets = expandRows(context, [id])
+    if (action === 'read' || action === 'unread') {
+      const read = action === 'read'
+      const tally = await markTargets(context, targets, read)
+      if (tally.succeeded < tally.total) {
+        const verb = read ? 'mark as read' : 'mark as unread'
+        reportOutcome(
+          context.toasts,
+          { done: read ? 'Marked as read' : 'Marked as unread', participle: read ? 'marked as read' : 'marked as unread', verb, successText: '' },
+          tally,
+        )
       }
-    } catch (error) {
-      console.error(`Quick action ${action} failed:`, error)
+      return
     }
+    await moveRow(action, targets)
   }
 
   return { quickAction }

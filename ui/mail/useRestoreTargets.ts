@@ -8,7 +8,8 @@ export function useRestoreTargets(context: MailViewContext) {
     const trash = context.memory.get(folderKey(context.mailbox().mailboxId, 'trash')) ?? []
     const message =
       trash.find((entry) => entry._id === id) ??
-      context.layout.viewingThreadMessages.value.find((entry) => entry._id === id)
+      context.layout.viewingThreadMessages.value.find((entry) => entry._id === id) ??
+      context.layout.filteredMessages.value.find((entry) => entry._id === id)
     return restoreFolderOf(message, context.mailbox().email)
   }
   return { targetOf }

@@ -151,7 +151,7 @@ describe('actions', () => {
   })
 
   test('labels apply to the last message through the provided label tools', async () => {
-    const store = { applyLabel: vi.fn().mockResolvedValue(undefined), removeLabel: vi.fn().mockResolvedValue(undefined) }
+    const store = { applyLabel: vi.fn().mockResolvedValue({ ok: true, error: null }), removeLabel: vi.fn().mockResolvedValue({ ok: true, error: null }) }
     const Picker = defineComponent({
       props: { open: Boolean, mailboxId: String, initialSlugs: Array },
       emits: ['apply', 'remove', 'close'],
@@ -172,7 +172,25 @@ describe('actions', () => {
     expect(store.applyLabel.mock.calls).toEqual([['m1', 'work'], ['m1', 'later']])
     expect(store.removeLabel.mock.calls).toEqual([['m1', 'old']])
     expect(messages[1]!.labelSlugs).toEqual(['work', 'later'])
-    expect(toasts()).toEqual([{ type: 'success', title: 'Labels updated', message: undefined }])
+    expect(toasts().map((toast) => toast.title)).toEqual(['Labels updated', 'Labels updated'])
+  })
+
+  test('says when the service refused a label, and leaves the message as it was', async () => {
+    const store = {
+      applyLabel: vi.fn().mockResolvedValue({ ok: false, error: 'Failed to apply label' }),
+      removeLabel: vi.fn().mockResolvedValue({ ok: true, error: null }),
+    }
+    const Picker = defineComponent({
+      emits: ['apply', 'remove', 'close'],
+      setup: (_props, { emit }) => () => h('button', { class: 'apply', onClick: () => emit('apply', ['work']) }),
+    })
+    const messages = [message('m1')]
+    wrapper = mountView({ threadMessages: messages }, { [LABEL_TOOLS]: { picker: Picker, store: () => store } })
+    await wrapper.find('[data-action="label"]').trigger('click')
+    await wrapper.find('.apply').trigger('click')
+    await settle()
+    expect(messages[0]!.labelSlugs ?? []).toEqual([])
+    expect(toasts()).toEqual([{ type: 'error', title: "Couldn't update labels", message: 'Failed to apply label' }])
   })
 
   test.each([

@@ -5,9 +5,15 @@
  */
 import type { Component, InjectionKey } from 'vue'
 
+/** How a label request ended; `error` is the failure's message. */
+export interface MessageLabelOutcome {
+  ok: boolean
+  error: string | null
+}
+
 export interface MessageLabelStore {
-  applyLabel(messageId: string, slug: string): Promise<unknown>
-  removeLabel(messageId: string, slug: string): Promise<unknown>
+  applyLabel(messageId: string, slug: string): Promise<MessageLabelOutcome>
+  removeLabel(messageId: string, slug: string): Promise<MessageLabelOutcome>
 }
 
 export interface LabelTools {

@@ -52,6 +52,7 @@ const en = {
   messageActions: 'Message actions',
   conversationActions: 'Conversation actions',
   foldedMessage: 'Show message',
+  unsnooze: 'Unsnooze',
 } as const
 
 export type ReaderTextKey = keyof typeof en
@@ -102,6 +103,7 @@ const de: Record<ReaderTextKey, string> = {
   messageActions: 'Aktionen für diese Nachricht',
   conversationActions: 'Aktionen für diese Unterhaltung',
   foldedMessage: 'Nachricht anzeigen',
+  unsnooze: 'Zurückstellen aufheben',
 }
 
 export const readerTexts: LocalTextTables<ReaderTextKey> = { en, de }

@@ -41,6 +41,8 @@ const en = {
   refreshing: 'Refreshing…',
   actions: 'Actions',
   empty: 'Empty',
+  unsnooze: 'Unsnooze',
+  pickFuture: 'Pick a time in the future',
 } as const
 
 export type ListTextKey = keyof typeof en
@@ -80,6 +82,8 @@ const de: Record<ListTextKey, string> = {
   refreshing: 'Wird aktualisiert…',
   actions: 'Aktionen',
   empty: 'Leeren',
+  unsnooze: 'Zurückstellen aufheben',
+  pickFuture: 'Wähle einen Zeitpunkt in der Zukunft',
 }
 
 export const listTexts: LocalTextTables<ListTextKey> = { en, de }

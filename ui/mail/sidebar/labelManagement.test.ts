@@ -53,19 +53,14 @@ describe('label management', () => {
     expect(toasts.success).not.toHaveBeenCalled()
   })
 
-  it('keeps a recolour and a rename made while the service is down', async () => {
-    const { management, store, toasts } = await setup({ serviceDown: true })
+  it('keeps the label as the service holds it when a recolour, a rename or a creation fails', async () => {
+    const { management, store } = await setup({ serviceDown: true })
+    const before = { ...store.bySlug.value.get('work') }
     await management.recolorLabel('work', '#d81b60')
     await management.renameLabel('work', ' Jobs ')
-    expect(store.bySlug.value.get('work')).toMatchObject({ color: '#d81b60', displayName: 'Jobs' })
-    expect(toasts.success).toHaveBeenCalledWith('Label renamed')
-  })
-
-  it('creates a label and says so even when the service is down', async () => {
-    const { management, store, toasts } = await setup({ serviceDown: true })
     await management.createLabel('Receipts')
-    expect(store.bySlug.value.get('receipts')).toMatchObject({ _id: 'local-42', displayName: 'Receipts' })
-    expect(toasts.success).toHaveBeenCalledWith('Label created', 'Receipts')
+    expect(store.bySlug.value.get('work')).toEqual(before)
+    expect(store.bySlug.value.has('receipts')).toBe(false)
   })
 
   it('deletes the active label after the confirmation and leaves its search', async () => {

@@ -164,6 +164,17 @@ export class FakeMailService {
       }
       return { message: 'ok' }
     },
+    setStarVariant: async (_mailboxId: string, id: string, variant: string | null) => {
+      this.check('setStarVariant', id, [id, variant])
+      const found = this.folderOf(id)
+      if (found) {
+        const message = this.folders.get(found[0])![found[1]]! as WireMessageSummary & { starVariant?: string }
+        message.flags = { ...message.flags, flagged: variant !== null }
+        if (variant) message.starVariant = variant
+        else delete message.starVariant
+      }
+      return { message: 'Star updated' }
+    },
     moveMessage: async (_mailboxId: string, id: string, folder: string, source?: string) => {
       this.check('moveMessage', id, [id, folder, source])
       const found = this.folderOf(id)
@@ -182,9 +193,29 @@ export class FakeMailService {
     },
     snoozeMessage: async (_mailboxId: string, id: string, when: string | Date, folder?: string) => {
       this.check('snoozeMessage', id, [id, when, folder])
+      const found = this.folderOf(id)
+      if (found) this.list('Snoozed').push(this.folders.get(found[0])!.splice(found[1], 1)[0]!)
       return { message: 'Message snoozed' }
     },
+    unsnoozeMessage: async (_mailboxId: string, id: string) => {
+      this.check('unsnoozeMessage', id)
+      const found = this.folderOf(id)
+      if (!found || found[0].toLowerCase() !== 'snoozed') throw new Error('Message is not snoozed')
+      this.list('INBOX').push(this.folders.get(found[0])!.splice(found[1], 1)[0]!)
+      return { message: 'Message unsnoozed' }
+    },
     createBlock: async () => ({ block: { _id: 'b1', blockType: 'email' as const, value: 'x' } }),
-    searchMessages: async () => ({ messages: [] }),
+    /** Every message whose subject holds the text, or that carries the label of "label:slug", with its folder. */
+    searchMessages: async (_mailboxId: string, request: { q: string }) => {
+      this.calls.push({ op: 'searchMessages', args: [request.q] })
+      const q = request.q.trim().toLowerCase()
+      const label = q.startsWith('label:') ? q.slice(6) : null
+      const messages = [...this.folders].flatMap(([folder, list]) =>
+        list
+          .filter((message) => (label ? message.labelSlugs?.includes(label) : (message.subject ?? '').toLowerCase().includes(q)))
+          .map((message) => ({ ...structuredClone(message), folder })),
+      )
+      return { messages }
+    },
   }
 }

@@ -48,6 +48,12 @@ export function createMailViewFixture(options: FixtureOptions = {}) {
   const inboxUnread: number[] = []
   const refreshTriggers = vi.fn()
   const labelCalls: Array<[string, string, string]> = []
+  /** Label slugs whose requests fail. */
+  const failingLabels = new Set<string>()
+  const labelRequest = (kind: string) => async (id: string, slug: string) => {
+    labelCalls.push([kind, id, slug])
+    return failingLabels.has(slug) ? { ok: false, error: `${kind} ${slug} failed` } : { ok: true, error: null }
+  }
 
   const sync: MailViewSync = {
     loadFolder: vi.fn(async (slug: string, serviceFolder: string, loadOptions: LoadFolderOptions): Promise<FolderResult> => {
@@ -98,10 +104,7 @@ export function createMailViewFixture(options: FixtureOptions = {}) {
       isDesktop: () => options.desktop ?? false,
       triggerRefresh: refreshTriggers,
       readCachedFolder: async (_mailboxId, slug) => [...(localCopy.get(slug) ?? [])],
-      labels: () => ({
-        applyLabel: async (id: string, slug: string) => labelCalls.push(['apply', id, slug]),
-        removeLabel: async (id: string, slug: string) => labelCalls.push(['remove', id, slug]),
-      }),
+      labels: () => ({ applyLabel: labelRequest('apply'), removeLabel: labelRequest('remove') }),
       feedRecipients: () => undefined,
     }
     const counts = useFolderCounts(context)
@@ -130,6 +133,7 @@ export function createMailViewFixture(options: FixtureOptions = {}) {
     inboxUnread,
     refreshTriggers,
     labelCalls,
+    failingLabels,
     showFolder,
     shownIds: () => built.layout.messages.value.map((message) => message._id),
     dispose: () => {
