@@ -14,7 +14,8 @@ import {
   idbPut,
   idbPutMany,
 } from './idbOperations'
-import { deleteOfflineDb, isIndexedDbAvailable, mailboxKey, openOfflineDb } from './offlineDatabase'
+import { deleteOfflineDb, isIndexedDbAvailable, mailboxKey, NewerOfflineDbError, openOfflineDb } from './offlineDatabase'
+import { orderKeyOf } from './folderOrder'
 import { bodyDetails, type BodyDetails } from './bodyDetails'
 import { searchLocalMessages } from './localSearch'
 import type { CachedAttachment, CachedBody, CachedMessage } from './offlineRecords'
@@ -71,7 +72,12 @@ async function storageEstimate(): Promise<Pick<OfflineStats, 'usedBytes' | 'quot
 }
 
 function createIndexedDbStore(key: string): OfflineStore {
-  const stored = (summary: MessageSummary): CachedMessage => ({ ...summary, id: summary._id, mailboxId: key })
+  const stored = (summary: MessageSummary): CachedMessage => ({
+    ...summary,
+    id: summary._id,
+    mailboxId: key,
+    orderKey: orderKeyOf(summary),
+  })
 
   async function deleteMessage(id: string): Promise<void> {
     const db = await openOfflineDb(key)
@@ -171,6 +177,43 @@ function createInertStore(key: string): OfflineStore {
   }
 }
 
+type StoreOperation = Exclude<keyof OfflineStore, 'mailboxId' | 'available'>
+
+/**
+ * A database written by a newer build cannot be opened by this one. From the
+ * first time that shows, the store behaves exactly as if the web view had no
+ * IndexedDB: callers work from the service alone and show no error. Deleting
+ * the database (sign-out) still works.
+ */
+function withNewerDatabaseFallback(real: OfflineStore, inert: OfflineStore): OfflineStore {
+  let newer = false
+  const guarded = {
+    mailboxId: real.mailboxId,
+    get available() {
+      return !newer
+    },
+    destroy: real.destroy,
+  } as OfflineStore
+  const operations = (Object.keys(inert) as Array<keyof OfflineStore>).filter(
+    (name): name is StoreOperation => name !== 'mailboxId' && name !== 'available' && name !== 'destroy',
+  )
+  for (const name of operations) {
+    const viaDatabase = real[name] as (...args: unknown[]) => Promise<unknown>
+    const withoutDatabase = inert[name] as (...args: unknown[]) => Promise<unknown>
+    ;(guarded as unknown as Record<string, unknown>)[name] = async (...args: unknown[]) => {
+      if (newer) return withoutDatabase(...args)
+      try {
+        return await viaDatabase(...args)
+      } catch (reason) {
+        if (!(reason instanceof NewerOfflineDbError)) throw reason
+        newer = true
+        return withoutDatabase(...args)
+      }
+    }
+  }
+  return guarded
+}
+
 const stores = new Map<string, OfflineStore>()
 
 /** The local store of a mailbox, created on first use and kept for the life of the page. */
@@ -178,7 +221,9 @@ export function getOfflineStore(mailboxId?: string | null): OfflineStore {
   const key = mailboxKey(mailboxId)
   let store = stores.get(key)
   if (!store) {
-    store = isIndexedDbAvailable() ? createIndexedDbStore(key) : createInertStore(key)
+    store = isIndexedDbAvailable()
+      ? withNewerDatabaseFallback(createIndexedDbStore(key), createInertStore(key))
+      : createInertStore(key)
     stores.set(key, store)
   }
   return store
