@@ -7,7 +7,6 @@ import { computed, onBeforeUnmount, onMounted, ref, watch } from 'vue'
 import { useRoute, useRouter } from 'vue-router'
 import { mailApi } from '@/api/mailApiService'
 import type { MessageSummary } from '@/api/types'
-import { getOfflineStore } from '@/offline/offlineStore'
 import { syncWindowDays } from '@/offline/offlineMode'
 import { useSyncEngine } from '@/offline/useSyncEngine'
 import { enterMailView } from '@/session/mailViewEntry'
@@ -101,7 +100,6 @@ export function useWebmailController() {
     settings: () => settings.value,
     isDesktop,
     triggerRefresh: refreshSignal.trigger,
-    readCachedFolder: (mailboxId, slug) => getOfflineStore(mailboxId).getMessagesByFolder(slug),
     labels: (mailboxId) => useLabelStore(mailboxId),
     feedRecipients: feedSeenAddresses,
   }

@@ -15,7 +15,9 @@ import {
   idbPutMany,
 } from './idbOperations'
 import { deleteOfflineDb, isIndexedDbAvailable, mailboxKey, NewerOfflineDbError, openOfflineDb } from './offlineDatabase'
-import { orderKeyOf } from './folderOrder'
+import { orderKeyOf, type OrderIndexKey } from './folderOrder'
+import { countFolder, readFolderSlice, readIdsOlderThan, readNewestIds } from './orderedReads'
+import { bulkWriteSlice } from './bulkWriteSlice'
 import { bodyDetails, type BodyDetails } from './bodyDetails'
 import { searchLocalMessages } from './localSearch'
 import type { CachedAttachment, CachedBody, CachedMessage } from './offlineRecords'
@@ -38,9 +40,24 @@ export interface OfflineStore {
   readonly mailboxId: string
   readonly available: boolean
   putMessage(summary: MessageSummary): Promise<void>
+  /**
+   * Writes in slices of one transaction each, sized for the web engine: one
+   * transaction for a whole mailbox keeps the page busy for seconds.
+   */
   putMessages(summaries: readonly MessageSummary[]): Promise<void>
   getMessage(id: string): Promise<CachedMessage | undefined>
   getMessagesByFolder(folder: string): Promise<CachedMessage[]>
+  /**
+   * Up to `count` records of a folder, newest `receivedAt` first (no readable
+   * date last), starting after the position `from` of the last record of the
+   * slice before. Costs what it returns, not the size of the folder.
+   */
+  getFolderSlice(folder: string, count: number, from?: OrderIndexKey | null): Promise<CachedMessage[]>
+  /** The identifiers of a folder's newest `count` records, newest first. */
+  getNewestIds(folder: string, count: number): Promise<string[]>
+  countFolder(folder: string): Promise<number>
+  /** The identifiers of a folder's records received before `cutOff` (ms), dateless ones never. */
+  getIdsOlderThan(folder: string, cutOff: number): Promise<string[]>
   getMessagesByThread(threadId: string): Promise<CachedMessage[]>
   searchMessages(text: string, limit?: number): Promise<CachedMessage[]>
   /** Removes the message's attachments, its body and its record, in that order. */
@@ -107,9 +124,18 @@ function createIndexedDbStore(key: string): OfflineStore {
     mailboxId: key,
     available: true,
     putMessage: (summary) => idbPut(key, 'messages', stored(summary)),
-    putMessages: (summaries) => idbPutMany(key, 'messages', summaries.map(stored)),
+    async putMessages(summaries) {
+      const slice = bulkWriteSlice()
+      for (let start = 0; start < summaries.length; start += slice) {
+        await idbPutMany(key, 'messages', summaries.slice(start, start + slice).map(stored))
+      }
+    },
     getMessage: (id) => idbGet(key, 'messages', id),
     getMessagesByFolder: (folder) => idbGetAllByIndex(key, 'messages', 'folder', folder),
+    getFolderSlice: (folder, count, from) => readFolderSlice(key, folder, count, from ?? null),
+    getNewestIds: (folder, count) => readNewestIds(key, folder, count),
+    countFolder: (folder) => countFolder(key, folder),
+    getIdsOlderThan: (folder, cutOff) => readIdsOlderThan(key, folder, cutOff),
     getMessagesByThread: (threadId) => idbGetAllByIndex(key, 'messages', 'threadId', threadId),
     searchMessages: (text, limit) => searchLocalMessages(store.getMessagesByFolder, text, limit),
     deleteMessage,
@@ -160,6 +186,10 @@ function createInertStore(key: string): OfflineStore {
     putMessages: done,
     getMessage: nothing,
     getMessagesByFolder: none,
+    getFolderSlice: none,
+    getNewestIds: async () => [],
+    countFolder: async () => 0,
+    getIdsOlderThan: async () => [],
     getMessagesByThread: none,
     searchMessages: none,
     deleteMessage: done,

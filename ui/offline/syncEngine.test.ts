@@ -64,7 +64,7 @@ describe('loadFolder', () => {
   it('answers from the local copy, newest first, before it asks the service', async () => {
     const { engine, store, api } = harness()
     await store.putMessages([summary('old', { receivedAt: daysAgo(9) }), summary('new', { receivedAt: daysAgo(1) })])
-    const readSpy = vi.spyOn(store, 'getMessagesByFolder')
+    const readSpy = vi.spyOn(store, 'getFolderSlice')
     api.getMessages.mockResolvedValue(page([wire('new', 1), wire('old', 9)], 2))
 
     const result = await engine.loadFolder('inbox', 'INBOX', { perPage: 200, mapApiMessage: mapInbox })
@@ -114,6 +114,39 @@ describe('loadFolder', () => {
     await (await engine.loadFolder('inbox', 'INBOX', { page: pageNumber, mapApiMessage: mapInbox })).written
     const ids = (await store.getMessagesByFolder('inbox')).map((m) => m.id)
     expect(ids).toEqual(expect.arrayContaining(['a', 'b']))
+  })
+
+  it('reads only the range a page covers, however large the folder', async () => {
+    const readCounts: number[] = []
+    for (const size of [300, 1500]) {
+      const { engine, store, api } = harness()
+      await store.putMessages(Array.from({ length: size }, (_, i) => summary(`m-${i}`, { receivedAt: daysAgo(i / 10) })))
+      let recordsRead = 0
+      const counting = <T extends unknown[]>(read: (...args: never[]) => Promise<T>) =>
+        vi.fn(async (...args: never[]) => {
+          const found = await read(...args)
+          recordsRead += found.length
+          return found
+        })
+      store.getFolderSlice = counting(store.getFolderSlice.bind(store)) as OfflineStore['getFolderSlice']
+      store.getNewestIds = counting(store.getNewestIds.bind(store)) as OfflineStore['getNewestIds']
+      store.getMessagesByFolder = counting(store.getMessagesByFolder.bind(store)) as OfflineStore['getMessagesByFolder']
+      // The page drops m-3 (moved on the service) and brings a new arrival.
+      const onService = Array.from({ length: 199 }, (_, i) => i).filter((i) => i !== 3).map((i) => wire(`m-${i}`, i / 10))
+      api.getMessages.mockResolvedValue(page([wire('new', 0), wire('newer', 0), ...onService], size + 1))
+
+      const result = await engine.loadFolder('inbox', 'INBOX', { perPage: 200, mapApiMessage: mapInbox })
+      expect(result.fromCache).toHaveLength(200)
+      await result.written
+      expect(store.getMessagesByFolder).not.toHaveBeenCalled()
+      readCounts.push(recordsRead)
+      expect(await store.getMessage('m-3')).toBeUndefined()
+      expect(await store.getMessage('m-199')).toBeUndefined()
+      expect(await store.getMessage('m-200')).toBeDefined()
+      expect(await store.countFolder('inbox')).toBe(size)
+    }
+    expect(readCounts[0]).toBe(400)
+    expect(readCounts[1]).toBe(readCounts[0])
   })
 
   it('keeps the local answer and yields nothing when the service fails', async () => {
