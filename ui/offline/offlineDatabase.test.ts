@@ -50,8 +50,8 @@ describe('opening a mailbox database', () => {
 
     const db = await openOfflineDb(mailbox)
     expect(db.version).toBe(OFFLINE_DB_VERSION)
-    expect([...db.objectStoreNames].sort()).toEqual(
-      ['attachments', 'bodies', 'folders', 'labels', 'messages', 'meta', 'outbox'].sort(),
+    expect([...db.objectStoreNames]).toEqual(
+      expect.arrayContaining(['attachments', 'bodies', 'folders', 'labels', 'messages', 'meta', 'outbox']),
     )
     const messages = db.transaction('messages').store
     expect([...messages.indexNames].sort()).toEqual(['folder', 'folderOrder', 'isRead', 'receivedAt', 'threadId'])

@@ -1,4 +1,5 @@
 import type { Router } from 'vue-router'
+import { putServiceMessages } from '@/offline/serviceMessageWrites'
 import { useConfirmation } from './useConfirmation'
 import { useToasts } from './useToasts'
 
@@ -9,6 +10,8 @@ export interface QuorvelTestHooks {
   landings: readonly string[]
   toasts: ReturnType<typeof useToasts>
   confirmation: ReturnType<typeof useConfirmation>
+  /** Fills a mailbox's local copy with messages as the service lists them (large-mailbox tests and benchmarks). */
+  localCopy: { putServiceMessages: typeof putServiceMessages }
 }
 
 declare global {
@@ -23,5 +26,11 @@ export function installTestHooks(router: Router): void {
   router.afterEach((to, _from, failure) => {
     if (!failure) landings.push(to.fullPath)
   })
-  window.__quorvelTest = Object.freeze({ router, landings, toasts: useToasts(), confirmation: useConfirmation() })
+  window.__quorvelTest = Object.freeze({
+    router,
+    landings,
+    toasts: useToasts(),
+    confirmation: useConfirmation(),
+    localCopy: { putServiceMessages },
+  })
 }
