@@ -104,7 +104,7 @@ function render(results, slices, browser, loadBefore) {
     )
   }
   if (slices.length > 0) {
-    lines.push('', `Bulk write of ${count(slices[0].count)} summaries by slice size (one transaction per slice; medians of 3):`, '')
+    lines.push('', `Bulk write of ${count(slices[0].count)} summaries by slice size (one transaction per slice; medians of up to 3 runs):`, '')
     lines.push('| Summaries per transaction | Write | Longest gap |', '|---:|---:|---:|')
     for (const entry of slices) lines.push(`| ${count(entry.slice)} | ${ms(entry.ms)} | ${ms(entry.longestGapMs)} |`)
   }
@@ -118,7 +118,7 @@ async function sliceTrials(page, sizes, total) {
   for (const slice of sizes) {
     process.stderr.write(`Chromium: slices of ${count(slice)}…\n`)
     const runs = []
-    for (let i = 0; i < 3; i++) runs.push(await call('writeInSlices', `bench-slices-${slice}`, total, slice))
+    for (let i = 0; i < Math.min(3, options.runs); i++) runs.push(await call('writeInSlices', `bench-slices-${slice}`, total, slice))
     trials.push({
       slice,
       count: total,

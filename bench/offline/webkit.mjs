@@ -130,12 +130,12 @@ try {
       )
     }
     if (options.slices.length > 0) {
-      lines.push('', 'Bulk write of 50,000 summaries by slice size (one transaction per slice; medians of 3):', '')
+      lines.push('', 'Bulk write of 50,000 summaries by slice size (one transaction per slice; medians of up to 3 runs):', '')
       lines.push('| Summaries per transaction | Write | Longest gap |', '|---:|---:|---:|')
       for (const slice of options.slices) {
         process.stderr.write(`WebKitGTK: slices of ${count(slice)}…\n`)
         const runs = []
-        for (let i = 0; i < 3; i++) runs.push(await call('writeInSlices', `bench-webkit-slices-${slice}`, 50_000, slice))
+        for (let i = 0; i < Math.min(3, options.runs); i++) runs.push(await call('writeInSlices', `bench-webkit-slices-${slice}`, 50_000, slice))
         lines.push(`| ${count(slice)} | ${mid(runs, 'ms')} | ${mid(runs, 'longestGapMs')} |`)
       }
     }

@@ -125,21 +125,33 @@ export function useFolderLoading(context: MailViewContext) {
         if (total > 0) memory.setPage(key, { total })
       }
       let showing = show
+      let pending: MessageSummary[] = []
+      // Every append makes the list derive its rows again, so slices are
+      // handed on in batches that grow with the list: few appends in all,
+      // and none costs more than drawing the whole list once.
+      const appendPending = (force: boolean) => {
+        // A newer answer may have replaced the local page in the meantime.
+        showing = showing && memory.get(key) === shownLocal.get(key)
+        if (!showing || pending.length === 0) return
+        const shown = memory.get(key) ?? []
+        if (!force && pending.length < shown.length / 2) return
+        const added = recentlyActed.filter(pending)
+        pending = []
+        const grown = [...shown, ...added]
+        memory.set(key, grown)
+        shownLocal.set(key, grown)
+        layout.setMessages(added, { append: true })
+      }
       await sync.streamFolder(slug, {
         after: newestPage[newestPage.length - 1] ?? null,
         cancelled: () => !stillOn(mailboxId, slug),
         onSlice: (slice) => {
           folder.push(...slice)
-          // A newer answer may have replaced the local page in the meantime.
-          showing = showing && memory.get(key) === shownLocal.get(key)
-          if (!showing) return
-          const added = recentlyActed.filter(slice)
-          const grown = [...(memory.get(key) ?? []), ...added]
-          memory.set(key, grown)
-          shownLocal.set(key, grown)
-          layout.setMessages(added, { append: true })
+          pending.push(...slice)
+          appendPending(false)
         },
       })
+      appendPending(true)
     } catch (error) {
       console.warn('[mail/local-first] cache read failed:', error)
       return null
