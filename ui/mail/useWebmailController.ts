@@ -8,6 +8,7 @@ import { useRoute, useRouter } from 'vue-router'
 import { mailApi } from '@/api/mailApiService'
 import type { MessageSummary } from '@/api/types'
 import { syncWindowDays } from '@/offline/offlineMode'
+import { searchLocalCopy } from '@/offline/localCopySearch'
 import { useSyncEngine } from '@/offline/useSyncEngine'
 import { enterMailView } from '@/session/mailViewEntry'
 import { useWebmailAccounts } from '@/session/useWebmailAccounts'
@@ -84,6 +85,7 @@ export function useWebmailController() {
     writeQuery,
     api: mailApi,
     toasts,
+    localSearch: searchLocalCopy,
   })
 
   const context: MailViewContext = {

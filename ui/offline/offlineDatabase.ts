@@ -6,6 +6,7 @@
  */
 import { openDB, type IDBPDatabase, type IDBPTransaction, type StoreNames } from 'idb'
 import { ORDER_FILL_META_KEY, ORDER_INDEX, ORDER_INDEX_KEY_PATH } from './folderOrder'
+import { createSearchIndexStores } from './searchIndexSchema'
 import type { OfflineDbSchema, OfflineStoreName } from './offlineRecords'
 
 export type OfflineDb = IDBPDatabase<OfflineDbSchema>
@@ -106,6 +107,7 @@ function noteOrderFill(rawTransaction: IDBTransaction, oldVersion: number): void
 function upgradeToVersion3(raw: IDBDatabase, rawTransaction: IDBTransaction, oldVersion: number): void {
   if (oldVersion >= 3) return
   noteOrderFill(rawTransaction, oldVersion)
+  createSearchIndexStores(raw, rawTransaction)
 }
 
 function upgrade(db: IDBPDatabase<OfflineDbSchema>, oldVersion: number, transaction: UpgradeTransaction): void {

@@ -20,6 +20,7 @@ import { countFolder, readFolderSlice, readIdsOlderThan, readNewestIds } from '.
 import { bulkWriteSlice } from './bulkWriteSlice'
 import { bodyDetails, type BodyDetails } from './bodyDetails'
 import { searchLocalMessages } from './localSearch'
+import { withSearchIndex } from './searchIndexHooks'
 import type { CachedAttachment, CachedBody, CachedMessage } from './offlineRecords'
 
 export interface OfflineStats {
@@ -252,7 +253,7 @@ export function getOfflineStore(mailboxId?: string | null): OfflineStore {
   let store = stores.get(key)
   if (!store) {
     store = isIndexedDbAvailable()
-      ? withNewerDatabaseFallback(createIndexedDbStore(key), createInertStore(key))
+      ? withNewerDatabaseFallback(withSearchIndex(createIndexedDbStore(key)), createInertStore(key))
       : createInertStore(key)
     stores.set(key, store)
   }
