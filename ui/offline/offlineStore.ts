@@ -89,13 +89,13 @@ async function storageEstimate(): Promise<Pick<OfflineStats, 'usedBytes' | 'quot
   }
 }
 
+/** A summary as the store writes it: keyed by `_id`, with the database's mailbox and its order key. */
+export function storedMessage(summary: MessageSummary, mailboxKey: string): CachedMessage {
+  return { ...summary, id: summary._id, mailboxId: mailboxKey, orderKey: orderKeyOf(summary) }
+}
+
 function createIndexedDbStore(key: string): OfflineStore {
-  const stored = (summary: MessageSummary): CachedMessage => ({
-    ...summary,
-    id: summary._id,
-    mailboxId: key,
-    orderKey: orderKeyOf(summary),
-  })
+  const stored = (summary: MessageSummary): CachedMessage => storedMessage(summary, key)
 
   async function deleteMessage(id: string): Promise<void> {
     const db = await openOfflineDb(key)

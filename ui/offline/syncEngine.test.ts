@@ -169,7 +169,9 @@ describe('loadFolder', () => {
       await gate
       await putMessages(messages)
     })
-    api.getMessages.mockResolvedValue(page([wire('a', 1)], 1))
+    api.getMessages
+      .mockResolvedValueOnce(page([wire('a', 1)], 1))
+      .mockResolvedValueOnce(page([wire('a', 1, { subject: 'Renamed' })], 1))
 
     const first = await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })
     const shown = await first.hydrate
@@ -186,8 +188,26 @@ describe('loadFolder', () => {
     await Promise.all([first.written, second.written])
     expect(writes).toHaveBeenCalledTimes(2)
     const stored = await store.getMessage('a')
+    expect(stored?.subject).toBe('Renamed')
     expect(stored?.isRead).toBe(false)
     expect(stored?.bodyHtml).toBeUndefined()
+  })
+
+  it('writes only the messages of a page that changed', async () => {
+    const { engine, store, api } = harness()
+    const onService = [wire('a', 1), wire('b', 2), wire('c', 3)]
+    api.getMessages.mockResolvedValue(page(onService, 3))
+    await (await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })).written
+    const writes = vi.spyOn(store, 'putMessages')
+
+    await (await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })).written
+    expect(writes).not.toHaveBeenCalled()
+
+    api.getMessages.mockResolvedValue(page([onService[0]!, { ...onService[1]!, isRead: true }, onService[2]!], 3))
+    await (await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })).written
+    expect(writes).toHaveBeenCalledTimes(1)
+    expect(writes.mock.calls[0]![0].map((message) => message._id)).toEqual(['b'])
+    expect((await store.getMessage('b'))?.isRead).toBe(true)
   })
 
   it('counts the page when the service gives no total, and still answers when the local write fails', async () => {

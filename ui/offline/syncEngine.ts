@@ -16,6 +16,8 @@ import { bodyDetails, type BodyDetails } from './bodyDetails'
 import { evictOldMessages } from './eviction'
 import { orderPosition } from './orderedReads'
 import type { CachedMessage } from './offlineRecords'
+import { storedMessage } from './offlineStore'
+import { sameData } from './sameData'
 import { resolveOfflineMode } from './offlineMode'
 import { isCacheable, type SyncContext } from './syncContext'
 import { runWorkerPool } from './workerPool'
@@ -141,13 +143,22 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
    */
   async function reconcile(slug: string, page: number, messages: MessageSummary[]): Promise<void> {
     if (messages.length === 0) return
-    if (page === 1) {
-      const onPage = new Set(messages.map((message) => message._id))
-      const newest = await store.getNewestIds(slug, messages.length)
-      const gone = newest.filter((id) => !onPage.has(id))
-      if (gone.length > 0) await store.deleteMessages(gone)
+    if (page !== 1) {
+      await store.putMessages(messages)
+      return
     }
-    await store.putMessages(messages)
+    const onPage = new Set(messages.map((message) => message._id))
+    const newest = await store.getFolderSlice(slug, messages.length)
+    const gone = newest.filter((record) => !onPage.has(record.id)).map((record) => record.id)
+    if (gone.length > 0) await store.deleteMessages(gone)
+    // A refresh mostly finds the page as it was: only what changed is written,
+    // so an unchanged folder costs no write transaction at all.
+    const held = new Map(newest.map((record) => [record.id, record]))
+    const changed = messages.filter((message) => {
+      const record = held.get(message._id)
+      return !record || !sameData(storedMessage(message, store.mailboxId), record)
+    })
+    if (changed.length > 0) await store.putMessages(changed)
   }
 
   function queuePageWrite(slug: string, page: number, messages: MessageSummary[]): Promise<void> {
