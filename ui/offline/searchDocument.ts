@@ -26,6 +26,8 @@ export interface SearchDocument {
   /** Sender name and address. */
   sender: string
   recipients: string
+  /** Words of the Cc list, known where the copy holds the body (it travels with the body). */
+  cc: string
   /** Words of the body, or of the preview when no body is stored. */
   body: string
   hasBody: boolean
@@ -50,15 +52,26 @@ function recipientsText(value: unknown): string {
     .join(', ')
 }
 
-export function bodyWords(body: { text?: string; html?: string } | undefined): string {
+/** What the summary mapping shows for a message without a subject; the message itself has none to find. */
+const NO_SUBJECT = '(No Subject)'
+
+export interface StoredBody {
+  text?: string
+  html?: string
+  cc?: unknown
+}
+
+export function bodyWords(body: StoredBody | undefined): string {
   return foldedField(bodyReadableText(body).slice(0, BODY_TEXT_LIMIT))
 }
 
+function ccWords(body: StoredBody | undefined): string {
+  if (!body) return ''
+  return foldedField(typeof body.cc === 'string' ? body.cc : recipientsText(body.cc))
+}
+
 /** The index record of a summary; `body` when the copy holds the message's body. */
-export function searchDocumentOf(
-  message: MessageSummary,
-  body?: { text?: string; html?: string },
-): SearchDocument {
+export function searchDocumentOf(message: MessageSummary, body?: StoredBody): SearchDocument {
   const words = body ? bodyWords(body) : ''
   const hasBody = words !== ''
   return {
@@ -70,16 +83,18 @@ export function searchDocumentOf(
     isRead: Boolean(message.isRead),
     isStarred: Boolean(message.isStarred),
     labels: Array.isArray(message.labelSlugs) ? message.labelSlugs.map((slug) => String(slug).toLowerCase()) : [],
-    subject: foldedField(message.subject),
+    subject: message.subject === NO_SUBJECT ? '' : foldedField(message.subject),
     sender: foldedField(message.fromName, message.fromAddress),
     recipients: foldedField(recipientsText(message.toAddresses)),
+    cc: ccWords(body),
     body: hasBody ? words : foldedField(message.preview),
     hasBody,
   }
 }
 
 /** The same record with the words of a newly stored body. */
-export function withBody(document: SearchDocument, body: { text?: string; html?: string }): SearchDocument {
+export function withBody(document: SearchDocument, body: StoredBody): SearchDocument {
   const words = bodyWords(body)
-  return words ? { ...document, body: words, hasBody: true } : document
+  const cc = ccWords(body) || document.cc
+  return words ? { ...document, body: words, hasBody: true, cc } : { ...document, cc }
 }

@@ -214,6 +214,12 @@ function bodyCandidates(check: WordsCheck, source: SearchSource): { ordinals: Re
   return { ordinals, exact: check.words.length === 1 }
 }
 
+/** The service keeps To and Cc in one recipients field. */
+function columnHasRun(document: SearchDocument, column: Column, check: WordsCheck): boolean {
+  if (fieldHasRun(document[column], check.words, check.prefix)) return true
+  return column === 'recipients' && fieldHasRun(document.cc ?? '', check.words, check.prefix)
+}
+
 /** Decides a query from memory where it can; 'maybe' asks for the stored records. */
 function quickVerdict(
   entry: IndexedDocument,
@@ -230,7 +236,7 @@ function quickVerdict(
         if (column === 'body' && document.hasBody) {
           const candidates = bodies.get(check)
           if (candidates?.ordinals.has(entry.ordinal)) verdict = candidates.exact ? 'yes' : 'maybe'
-        } else if (fieldHasRun(document[column], check.words, check.prefix)) {
+        } else if (columnHasRun(document, column, check)) {
           verdict = 'yes'
         }
         if (verdict === 'yes') break
@@ -246,7 +252,7 @@ function storedVerdict(document: SearchDocument, message: CachedMessage | undefi
     let matched: boolean
     if (check.kind === 'field') matched = check.test(document)
     else if (check.kind === 'like') matched = message !== undefined && check.fields.some((field) => likeContains(rawField(message, field), check.needle))
-    else matched = check.columns.some((column) => fieldHasRun(document[column], check.words, check.prefix))
+    else matched = check.columns.some((column) => columnHasRun(document, column, check))
     return check.negated ? !matched : matched
   })
 }

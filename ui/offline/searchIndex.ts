@@ -12,7 +12,7 @@ import type { MessageSummary } from '@/api/types'
 import { openOfflineDb } from './offlineDatabase'
 import type { CachedBody, CachedMessage } from './offlineRecords'
 import { evaluateSearch, UnsupportedSearchError } from './searchEvaluator'
-import { searchDocumentOf, withBody, type SearchDocument } from './searchDocument'
+import { searchDocumentOf, withBody, type SearchDocument, type StoredBody } from './searchDocument'
 import { SEARCH_INDEX_META_KEY, SEARCH_INDEX_STORE, type SearchIndexState } from './searchIndexSchema'
 import { SearchIndexMemory } from './searchIndexMemory'
 
@@ -30,7 +30,7 @@ export interface MailboxSearchIndex {
   prepare(): Promise<boolean>
   readonly ready: boolean
   afterPutMessages(summaries: readonly MessageSummary[]): Promise<void>
-  afterPutBody(id: string, body: { html?: string; text?: string }): Promise<void>
+  afterPutBody(id: string, body: StoredBody): Promise<void>
   afterDelete(ids: readonly string[]): Promise<void>
   afterClear(): Promise<void>
   /** The database is gone: drop what is in memory. */
@@ -185,7 +185,7 @@ export function createSearchIndex(mailboxKey: string, open: () => Promise<Db> = 
         // A summary rewrite keeps the body words already indexed.
         const body = before?.hasBody ? undefined : ((await bodies.get(summary._id)) as CachedBody | undefined)
         let document = searchDocumentOf(summary, body)
-        if (before?.hasBody) document = { ...document, body: before.body, hasBody: true }
+        if (before?.hasBody) document = { ...document, body: before.body, hasBody: true, cc: before.cc ?? '' }
         await index.put(document)
         written.push(document)
       }),
@@ -194,7 +194,7 @@ export function createSearchIndex(mailboxKey: string, open: () => Promise<Db> = 
     for (const document of written) memory.put(document, false)
   }
 
-  async function afterPutBody(id: string, body: { html?: string; text?: string }): Promise<void> {
+  async function afterPutBody(id: string, body: StoredBody): Promise<void> {
     const db = await database()
     if (!db) return
     const transaction = db.transaction([SEARCH_INDEX_STORE, 'messages'], 'readwrite')

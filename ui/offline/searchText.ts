@@ -58,6 +58,10 @@ export function likeContains(field: string | null | undefined, needle: string): 
   return asciiLower(field).includes(asciiLower(needle))
 }
 
+function codePoint(code: number): string {
+  return Number.isInteger(code) && code > 0 && code <= 0x10ffff ? String.fromCodePoint(code) : ' '
+}
+
 /** The readable text of a stored body: its text part, else its HTML without tags, scripts and styles. */
 export function bodyReadableText(body: { text?: string; html?: string } | undefined): string {
   if (!body) return ''
@@ -71,5 +75,6 @@ export function bodyReadableText(body: { text?: string; html?: string } | undefi
     .replace(/&lt;/gi, '<')
     .replace(/&gt;/gi, '>')
     .replace(/&quot;/gi, '"')
-    .replace(/&#39;/g, "'")
+    .replace(/&#(\d+);/g, (_, code: string) => codePoint(Number(code)))
+    .replace(/&#x([0-9a-f]+);/gi, (_, code: string) => codePoint(parseInt(code, 16)))
 }
