@@ -145,9 +145,10 @@ async function timed<T>(run: () => Promise<T>): Promise<{ ms: number; longestGap
 
 const FIRST_PAGE = 200
 
-function seedMessages(mailboxId: string, count: number): MessageSummary[] {
+/** Summaries number `from` to `from + count - 1`, newest first. */
+function seedMessages(mailboxId: string, count: number, from = 0): MessageSummary[] {
   const now = Date.UTC(2025, 0, 1)
-  return Array.from({ length: count }, (_, i) => makeSummary(mailboxId, i, now))
+  return Array.from({ length: count }, (_, i) => makeSummary(mailboxId, from + i, now))
 }
 
 const bench = {
@@ -155,9 +156,13 @@ const bench = {
   held: null as unknown,
 
   /** Fills the Inbox through `putMessages`, as the backfill and reconciles write. */
-  async seed(mailboxId: string, count: number): Promise<{ ms: number; longestGapMs: number; slice: number }> {
-    await deleteOfflineDb(mailboxId)
-    const messages = seedMessages(mailboxId, count)
+  async seed(
+    mailboxId: string,
+    count: number,
+    from = 0,
+  ): Promise<{ ms: number; longestGapMs: number; slice: number }> {
+    if (from === 0) await deleteOfflineDb(mailboxId)
+    const messages = seedMessages(mailboxId, count, from)
     const { ms, longestGapMs } = await timed(() => getOfflineStore(mailboxId).putMessages(messages))
     return { ms, longestGapMs, slice: bulkWriteSlice() }
   },

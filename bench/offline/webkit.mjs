@@ -116,8 +116,16 @@ try {
     for (const size of options.sizes) {
       process.stderr.write(`WebKitGTK: ${count(size)} summaries…\n`)
       const mailbox = `bench-webkit-${size}`
-      const seed = await call('seed', mailbox, size)
+      // One WebDriver call must answer within the client's five minutes: the largest
+      // folders are written in parts, and their bulk write is not reported.
+      const part = 50_000
+      let seed = await call('seed', mailbox, Math.min(size, part))
       if (seed?.error) throw new Error(seed.error)
+      for (let from = part; from < size; from += part) {
+        const more = await call('seed', mailbox, Math.min(part, size - from), from)
+        if (more?.error) throw new Error(more.error)
+        seed = null
+      }
       const loads = await repeat('loadFolderLocal', mailbox, false)
       const counts = await repeat('countFolder', mailbox)
       const whole = await repeat('wholeFolderAnswer', mailbox)
@@ -125,8 +133,9 @@ try {
       const streams = await repeat('streamWholeFolder', mailbox)
       await call('drop', mailbox)
       const streamGap = Math.max(...streams.map((entry) => entry.longestGapMs))
+      process.stderr.write(`${JSON.stringify({ size, seed, loads, counts, whole, refreshes, streams })}\n`)
       lines.push(
-        `| ${count(size)} | ${ms(seed.ms)} (${ms(seed.longestGapMs)}) | ${mid(loads, 'ms')} | ${mid(counts, 'ms')} | ${mid(whole, 'ms')} (${mid(whole, 'longestGapMs')}) | ${mid(refreshes, 'ms')} (${mid(refreshes, 'longestGapMs')}) | ${mid(streams, 'ms')} (${ms(streamGap)}) |`,
+        `| ${count(size)} | ${seed ? `${ms(seed.ms)} (${ms(seed.longestGapMs)})` : 'written in parts'} | ${mid(loads, 'ms')} | ${mid(counts, 'ms')} | ${mid(whole, 'ms')} (${mid(whole, 'longestGapMs')}) | ${mid(refreshes, 'ms')} (${mid(refreshes, 'longestGapMs')}) | ${mid(streams, 'ms')} (${ms(streamGap)}) |`,
       )
     }
     if (options.slices.length > 0) {

@@ -3,8 +3,8 @@
 // same mapping and bulk write the background writers use).
 import { serviceRequest } from './mailSession.mjs'
 
-/** Every message of a service folder, newest first. */
-export async function allMessages(service, session, folder, perPage = 2000) {
+/** Every message of a service folder, newest first (the service gives at most 1,000 a page). */
+export async function allMessages(service, session, folder, perPage = 1000) {
   const found = []
   for (let page = 1; ; page++) {
     const query = new URLSearchParams({ folder, page: String(page), perPage: String(perPage) })
@@ -16,7 +16,8 @@ export async function allMessages(service, session, folder, perPage = 2000) {
     )
     const messages = answer.messages ?? []
     found.push(...messages)
-    if (messages.length < perPage) return found
+    const more = answer.pagination?.hasMore ?? messages.length >= perPage
+    if (!more || messages.length === 0) return found
   }
 }
 
