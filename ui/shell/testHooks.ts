@@ -1,5 +1,7 @@
 import type { Router } from 'vue-router'
 import { putServiceMessages } from '@/offline/serviceMessageWrites'
+import { mailboxKey } from '@/offline/offlineDatabase'
+import { getSearchIndex } from '@/offline/searchIndex'
 import { useConfirmation } from './useConfirmation'
 import { useToasts } from './useToasts'
 
@@ -12,6 +14,8 @@ export interface QuorvelTestHooks {
   confirmation: ReturnType<typeof useConfirmation>
   /** Fills a mailbox's local copy with messages as the service lists them (large-mailbox tests and benchmarks). */
   localCopy: { putServiceMessages: typeof putServiceMessages }
+  /** Builds or loads a mailbox's search index of the local copy; true once it answers searches. */
+  searchIndex: { prepare(mailboxId: string): Promise<boolean> }
 }
 
 declare global {
@@ -32,5 +36,6 @@ export function installTestHooks(router: Router): void {
     toasts: useToasts(),
     confirmation: useConfirmation(),
     localCopy: { putServiceMessages },
+    searchIndex: { prepare: (mailboxId: string) => getSearchIndex(mailboxKey(mailboxId)).prepare() },
   })
 }
