@@ -89,8 +89,13 @@ async function clearSearch() {
 
 test('typing sends one request after the pause, and a late answer for an older text is ignored', async () => {
   const sent = watchSearches(browser.page)
-  await field().click()
-  await browser.page.keyboard.type('zebra', { delay: 10 })
+  // Five keystrokes well inside one pause, whatever the load of the machine.
+  await field().evaluate((input) => {
+    for (const text of ['z', 'ze', 'zeb', 'zebr', 'zebra']) {
+      input.value = text
+      input.dispatchEvent(new Event('input', { bubbles: true }))
+    }
+  })
   await waitFor(() => sent.length > 0 && sent.every((entry) => entry.answered), 'the search answer')
   await new Promise((done) => setTimeout(done, 600))
   assert.deepEqual(sent.map((entry) => entry.q), ['zebra'])
@@ -146,10 +151,9 @@ test('a result from Archive opened and closed lands in Archive', async () => {
 
 test('the local copy answers first while the service is slow, and alone while it is gone', async () => {
   const { page } = browser
-  // The Inbox page is in the local copy once the index has been built from it.
-  await field().fill('zebracrossing')
-  await waitFor(async () => (await rowSubjects()).some((text) => text.includes('Zebracrossing')), 'the zebra result')
-  await clearSearch()
+  // The Inbox shown is in the local copy; its search index is built in the background.
+  const ready = await page.evaluate((mailboxId) => window.__quorvelTest.searchIndex.prepare(mailboxId), session.mailboxId)
+  assert.equal(ready, true, 'the search index of the local copy is ready')
 
   const sent = watchSearches(page)
   await addFault(service, { method: 'POST', pathPrefix: searchPath(), delayMs: SEARCH_DELAY_MS })
