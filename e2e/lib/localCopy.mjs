@@ -33,7 +33,7 @@ const WRITE_CHUNK = `const [mailboxId, slug, messages, done] = arguments;
  * Writes the messages into the local copy of the page in the desktop window (a WebDriver
  * session) in chunks, so that no single script call carries the whole mailbox.
  */
-export async function fillLocalCopy(webdriverSession, mailboxId, slug, messages, chunk = 5000) {
+export async function fillLocalCopy(webdriverSession, mailboxId, slug, messages, chunk = 1000) {
   let written = 0
   for (let at = 0; at < messages.length; at += chunk) {
     const reply = await webdriverSession.executeAsync(WRITE_CHUNK, [mailboxId, slug, messages.slice(at, at + chunk)])

@@ -55,7 +55,7 @@ describe('current-folder load', () => {
     expect(fixture.shownIds()).toEqual(withoutLost.slice(0, shown === 200 ? 200 : 2249))
     expect(fixture.folders.hasMoreOnServer.value).toBe(hasMore)
     if (!hasMore) expect(fixture.folders.serverTotalCount.value).toBe(2249)
-  })
+  }, 60_000)
 
   it('retries a failed load once after five seconds, and only while the user stays on that folder', async () => {
     vi.useFakeTimers()

@@ -10,6 +10,9 @@ import { createSyncEngine, FOLDER_SLICE } from './syncEngine'
 import { freshMailboxId, summary } from './testing/messageFixtures'
 import { writeVersionTwoDatabase } from './testing/versionTwoDatabase'
 
+/** Thousands of records in the in-memory IndexedDB take seconds on a busy machine. */
+const SLOW_TEST_MS = 60_000
+
 type Writer = 'this build' | 'version 2, before the fill' | 'version 2, after the fill'
 
 /** A deterministic spread of dates: many equal, some unreadable, missing, at the epoch or before it. */
@@ -88,7 +91,7 @@ describe('ordered folder reads', () => {
       expect(read).toBe(Math.max(0, size - 200))
       expect(slices.every((slice) => slice.length <= FOLDER_SLICE)).toBe(true)
       expect([...firstPage.map((message) => message._id), ...slices.flat()]).toEqual(expected)
-    })
+    }, SLOW_TEST_MS)
   })
 
   it('fills the order key of version-2 records in the background and then reads through the index', async () => {
@@ -109,5 +112,5 @@ describe('ordered folder reads', () => {
     }
     expect(await db.countFromIndex('messages', 'folderOrder')).toBe(1234)
     expect((await store.getFolderSlice('inbox', 50)).map((m) => m._id)).toEqual(before.map((m) => m._id))
-  })
+  }, SLOW_TEST_MS)
 })

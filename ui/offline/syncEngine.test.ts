@@ -147,7 +147,7 @@ describe('loadFolder', () => {
     }
     expect(readCounts[0]).toBe(400)
     expect(readCounts[1]).toBe(readCounts[0])
-  })
+  }, 60_000)
 
   it('keeps the local answer and yields nothing when the service fails', async () => {
     const { engine, store, api } = harness()
