@@ -6,9 +6,11 @@
  */
 import { mapMessageSummary } from '@/api/summaryMapping'
 import type { MessageSummary, WireMessageSummary } from '@/api/types'
+import { bulkWriteSlice } from '@/offline/bulkWriteSlice'
+import { orderKeyOf } from '@/offline/folderOrder'
 import { sortNewestFirst } from '@/offline/messageOrder'
-import { idbGetAllByIndex } from '@/offline/idbOperations'
-import { deleteOfflineDb, offlineDbName, openOfflineDb } from '@/offline/offlineDatabase'
+import { idbGetAllByIndex, idbPutMany } from '@/offline/idbOperations'
+import { deleteOfflineDb } from '@/offline/offlineDatabase'
 import type { CachedMessage } from '@/offline/offlineRecords'
 import { getOfflineStore } from '@/offline/offlineStore'
 import type { SyncServiceClient } from '@/offline/syncContext'
@@ -100,7 +102,8 @@ function engineFor(mailboxId: string, answering = false): SyncEngine {
       mailboxId,
       store: getOfflineStore(mailboxId),
       api: answering ? answeringService(mailboxId) : silentService,
-      offline: () => ({ enabled: true, syncDays: 30, downloadAttachments: false, mode: 'recent' }),
+      // "full": the mode in which the desktop keeps and lists whole folders.
+      offline: () => ({ enabled: true, syncDays: 30, downloadAttachments: false, mode: 'full' }),
       accountEmail: () => null,
     })
     engines.set(key, engine)
@@ -108,101 +111,135 @@ function engineFor(mailboxId: string, answering = false): SyncEngine {
   return engine
 }
 
-async function timed<T>(run: () => Promise<T>): Promise<{ ms: number; value: T }> {
+/**
+ * The longest stretch the page's thread was kept from running a timer: a
+ * chain of zero-delay timers notes the largest gap between two of them. It
+ * bounds the longest task (plus the engine's timer clamp of about 4 ms) in
+ * both engines, where the long-task API exists only in Chromium.
+ */
+function startGapProbe(): () => number {
+  let longest = 0
+  let last = performance.now()
+  let running = true
+  const tick = () => {
+    const now = performance.now()
+    longest = Math.max(longest, now - last)
+    last = now
+    if (running) setTimeout(tick, 0)
+  }
+  setTimeout(tick, 0)
+  return () => {
+    running = false
+    longest = Math.max(longest, performance.now() - last)
+    return longest
+  }
+}
+
+async function timed<T>(run: () => Promise<T>): Promise<{ ms: number; longestGapMs: number; value: T }> {
+  const stopProbe = startGapProbe()
   const start = performance.now()
   const value = await run()
-  return { ms: performance.now() - start, value }
+  const ms = performance.now() - start
+  return { ms, longestGapMs: stopProbe(), value }
 }
 
-/** A second, plain connection for the comparisons that bypass the store's wrappers. */
-function openRaw(mailboxId: string): Promise<IDBDatabase> {
-  return new Promise((resolve, reject) => {
-    const request = indexedDB.open(offlineDbName(mailboxId))
-    request.onsuccess = () => resolve(request.result)
-    request.onerror = () => reject(request.error)
-  })
-}
+const FIRST_PAGE = 200
 
-/**
- * Iterates the folder index with a cursor instead of one getAll, for comparison.
- * Plain request callbacks, so no promise per record weighs on the cursor.
- */
-async function readFolderWithCursor(mailboxId: string, folder: string): Promise<CachedMessage[]> {
-  const db = await openRaw(mailboxId)
-  return new Promise<CachedMessage[]>((resolve, reject) => {
-    const found: CachedMessage[] = []
-    const request = db.transaction('messages').objectStore('messages').index('folder').openCursor(folder)
-    request.onerror = () => reject(request.error)
-    request.onsuccess = () => {
-      const cursor = request.result
-      if (!cursor) {
-        db.close()
-        resolve(found)
-        return
-      }
-      found.push(cursor.value as CachedMessage)
-      cursor.continue()
-    }
-  })
+/** Summaries number `from` to `from + count - 1`, newest first. */
+function seedMessages(mailboxId: string, count: number, from = 0): MessageSummary[] {
+  const now = Date.UTC(2025, 0, 1)
+  return Array.from({ length: count }, (_, i) => makeSummary(mailboxId, from + i, now))
 }
 
 const bench = {
   /** The last answer, kept reachable so the heap can be measured while a page holds it. */
   held: null as unknown,
 
-  async seed(mailboxId: string, count: number): Promise<number> {
-    await deleteOfflineDb(mailboxId)
-    const now = Date.UTC(2025, 0, 1)
-    const messages = Array.from({ length: count }, (_, i) => makeSummary(mailboxId, i, now))
-    const { ms } = await timed(() => getOfflineStore(mailboxId).putMessages(messages))
-    return ms
+  /** Fills the Inbox through `putMessages`, as the backfill and reconciles write. */
+  async seed(
+    mailboxId: string,
+    count: number,
+    from = 0,
+  ): Promise<{ ms: number; longestGapMs: number; slice: number }> {
+    if (from === 0) await deleteOfflineDb(mailboxId)
+    const messages = seedMessages(mailboxId, count, from)
+    const { ms, longestGapMs } = await timed(() => getOfflineStore(mailboxId).putMessages(messages))
+    return { ms, longestGapMs, slice: bulkWriteSlice() }
   },
 
-  /** The local answer of a folder load: read through the folder index and sort newest first. */
+  /** The same write with a given slice size (the whole list in one transaction for `count`), to choose the size. */
+  async writeInSlices(mailboxId: string, count: number, slice: number): Promise<{ ms: number; longestGapMs: number }> {
+    await deleteOfflineDb(mailboxId)
+    const messages = seedMessages(mailboxId, count)
+    const stored = (message: MessageSummary): CachedMessage => ({
+      ...message,
+      id: message._id,
+      mailboxId,
+      orderKey: orderKeyOf(message),
+    })
+    const { ms, longestGapMs } = await timed(async () => {
+      for (let start = 0; start < messages.length; start += slice) {
+        await idbPutMany(mailboxId, 'messages', messages.slice(start, start + slice).map(stored))
+      }
+    })
+    await deleteOfflineDb(mailboxId)
+    return { ms, longestGapMs }
+  },
+
+  /** The local answer of a folder load: the newest page through the ordered index. */
   async loadFolderLocal(mailboxId: string, keep: boolean): Promise<{ ms: number; count: number }> {
     const { ms, value } = await timed(() =>
-      engineFor(mailboxId).loadFolder('inbox', 'INBOX', { perPage: 200, mapApiMessage: unreachableMapping }),
+      engineFor(mailboxId).loadFolder('inbox', 'INBOX', { perPage: FIRST_PAGE, mapApiMessage: unreachableMapping }),
     )
     bench.held = keep ? value.fromCache : null
     return { ms, count: value.fromCache.length }
   },
 
-  /** A whole folder refresh: the local answer, then the service's first page reconciled into the local copy. */
-  async refreshCycle(mailboxId: string): Promise<{ ms: number; count: number }> {
-    const { ms, value } = await timed(async () => {
+  /** The local answer as the previous build gave it: the whole folder through the "folder" index, sorted. */
+  async wholeFolderAnswer(mailboxId: string): Promise<{ ms: number; longestGapMs: number; count: number }> {
+    const { ms, longestGapMs, value } = await timed(async () =>
+      sortNewestFirst(await idbGetAllByIndex(mailboxId, 'messages', 'folder', 'inbox')),
+    )
+    return { ms, longestGapMs, count: value.length }
+  },
+
+  /** The work of a 30-second refresh: the local answer, then the service's page of 200 reconciled into the local copy. */
+  async refreshCycle(mailboxId: string): Promise<{ ms: number; longestGapMs: number; count: number }> {
+    const { ms, longestGapMs, value } = await timed(async () => {
       const result = await engineFor(mailboxId, true).loadFolder('inbox', 'INBOX', {
-        perPage: 200,
+        perPage: FIRST_PAGE,
         mapApiMessage: (message) => mapMessageSummary(message, { mailboxId, folder: 'inbox', variant: 'view' }),
       })
-      return result.hydrate
+      const page = await result.hydrate
+      await result.written
+      return page
     })
-    return { ms, count: value?.messages.length ?? 0 }
+    return { ms, longestGapMs, count: value?.messages.length ?? 0 }
   },
 
-  async search(mailboxId: string, text: string, keep: boolean): Promise<{ ms: number; hits: number }> {
-    const { ms, value } = await timed(() => getOfflineStore(mailboxId).searchMessages(text))
-    bench.held = keep ? value : null
-    return { ms, hits: value.length }
+  /** "Full" mode: the newest page, then the rest of the folder in slices, newest to oldest. */
+  async streamWholeFolder(mailboxId: string): Promise<{ ms: number; longestGapMs: number; count: number; slices: number }> {
+    let slices = 0
+    const { ms, longestGapMs, value } = await timed(async () => {
+      const engine = engineFor(mailboxId)
+      const { fromCache } = await engine.loadFolder('inbox', 'INBOX', { perPage: FIRST_PAGE, mapApiMessage: unreachableMapping })
+      const folder: MessageSummary[] = [...fromCache]
+      await engine.streamFolder('inbox', {
+        after: fromCache[fromCache.length - 1] ?? null,
+        onSlice: (slice) => {
+          slices += 1
+          folder.push(...slice)
+        },
+      })
+      return folder
+    })
+    return { ms, longestGapMs, count: value.length, slices }
   },
 
-  /** Where the local answer spends its time, and what the alternatives would cost. */
-  async breakdown(mailboxId: string): Promise<Record<string, number>> {
-    const read = await timed(() => idbGetAllByIndex(mailboxId, 'messages', 'folder', 'inbox'))
-    const start = performance.now()
-    sortNewestFirst(read.value)
-    const sortMs = performance.now() - start
-    const cursor = await timed(() => readFolderWithCursor(mailboxId, 'inbox'))
-    const db = await openOfflineDb(mailboxId)
-    const keysOnly = await timed(() => db.getAllKeysFromIndex('messages', 'folder', 'inbox'))
-    const wholeStore = await timed(() => db.getAll('messages'))
-    return {
-      getAllMs: read.ms,
-      sortMs,
-      cursorMs: cursor.ms,
-      keysOnlyMs: keysOnly.ms,
-      wholeStoreMs: wholeStore.ms,
-      count: read.value.length,
-    }
+  /** The number of records of the folder, counted in the index. */
+  async countFolder(mailboxId: string): Promise<{ ms: number; count: number }> {
+    const { ms, value } = await timed(() => getOfflineStore(mailboxId).countFolder('inbox'))
+    return { ms, count: value }
   },
 
   release(): void {

@@ -57,8 +57,10 @@ export function parseOptions(argv, defaults) {
     const at = argv.indexOf(name)
     return at >= 0 && argv[at + 1] ? argv[at + 1] : fallback
   }
+  const slices = value('--slices', '')
   return {
     sizes: value('--sizes', defaults.sizes).split(',').map(Number),
+    slices: slices ? slices.split(',').map(Number) : [],
     runs: Number(value('--runs', defaults.runs)),
     write: argv.includes('--write'),
   }

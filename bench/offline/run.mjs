@@ -2,12 +2,14 @@
 /**
  * Offline store benchmark in Chromium. Serves the bench page (which imports
  * the real ui/offline modules), fills a mailbox database with each size of
- * cached folder and times the local folder answer, a refresh, the local
- * search and the alternatives to reading through the folder index; reports
- * the page's heap and a CPU profile. With --write it replaces the results
- * section of bench/offline/REPORT.md.
+ * cached folder and times the bulk write, the local answer of the first page,
+ * the whole-folder read it replaced, a refresh with a page of 200 reconciled
+ * (with its main-thread time from a CPU profile), and the "full" mode stream
+ * of the whole folder, each with the longest stretch the page was blocked.
+ * With --slices it also times a 50,000-summary write per slice size. With
+ * --write it replaces the results section of bench/offline/REPORT.md.
  *
- *   node bench/offline/run.mjs [--write] [--sizes 1000,10000,50000] [--runs 5]
+ *   node bench/offline/run.mjs [--write] [--sizes 1000,10000,50000,100000] [--runs 5] [--slices 500,1000,5000]
  */
 import { mkdtemp, rm } from 'node:fs/promises'
 import { createRequire } from 'node:module'
@@ -15,7 +17,7 @@ import { cpus, tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { count, machineLoad, median, mib, ms, parseOptions, replaceReportSection, repoDir, startBenchPage } from './benchSupport.mjs'
 
-const options = parseOptions(process.argv.slice(2), { sizes: '1000,10000,50000', runs: '5' })
+const options = parseOptions(process.argv.slice(2), { sizes: '1000,10000,50000,100000', runs: '5' })
 const { chromium } = createRequire(join(repoDir, 'e2e', 'package.json'))('playwright-core')
 
 async function heapUsed(cdp) {
@@ -24,105 +26,107 @@ async function heapUsed(cdp) {
   return metrics.find((metric) => metric.name === 'JSHeapUsedSize').value
 }
 
-/** Self time per function of a CPU profile, largest first. */
-function topFunctions(profile, limit) {
-  const byId = new Map(profile.nodes.map((node) => [node.id, node]))
-  const self = new Map()
+/** Time the page's thread spent on anything but waiting, from a CPU profile. */
+function busyTime(profile) {
+  const idle = new Set(profile.nodes.filter((node) => node.callFrame.functionName === '(idle)').map((node) => node.id))
+  let busy = 0
   profile.samples.forEach((id, i) => {
-    const frame = byId.get(id).callFrame
-    const file = frame.url ? frame.url.split('/').pop() : ''
-    const key = `${frame.functionName || '(anonymous)'}${file ? ` (${file})` : ''}`
-    self.set(key, (self.get(key) ?? 0) + (profile.timeDeltas[i + 1] ?? 0) / 1000)
+    if (!idle.has(id)) busy += (profile.timeDeltas[i + 1] ?? 0) / 1000
   })
-  const total = [...self.values()].reduce((a, b) => a + b, 0)
-  return [...self.entries()]
-    .sort((a, b) => b[1] - a[1])
-    .slice(0, limit)
-    .map(([name, time]) => ({ name, time, share: time / total }))
+  return busy
 }
 
-async function measure(page, cdp, size, profileIt) {
+async function profiled(cdp, run) {
+  await cdp.send('Profiler.enable')
+  await cdp.send('Profiler.setSamplingInterval', { interval: 100 })
+  await cdp.send('Profiler.start')
+  await run()
+  const { profile } = await cdp.send('Profiler.stop')
+  await cdp.send('Profiler.disable')
+  return busyTime(profile)
+}
+
+async function measure(page, cdp, size) {
   const mailbox = `bench-${size}`
   const call = (name, ...params) => page.evaluate(([n, p]) => window.offlineBench[n](...p), [name, params])
-  const repeat = async (name, ...params) => {
+  const repeat = async (times, name, ...params) => {
     const results = []
-    for (let i = 0; i < options.runs; i++) results.push(await call(name, ...params))
+    for (let i = 0; i < times; i++) results.push(await call(name, ...params))
     return results
   }
+  const few = Math.min(options.runs, 3)
 
-  const seedMs = await call('seed', mailbox, size)
+  const seed = await call('seed', mailbox, size)
   const heapBase = await heapUsed(cdp)
-  const loads = await repeat('loadFolderLocal', mailbox, false)
-  const parts = await repeat('breakdown', mailbox)
-  const refreshes = await repeat('refreshCycle', mailbox)
-  const hits = await repeat('search', mailbox, 'report', false)
-  const misses = await repeat('search', mailbox, 'no-such-text', false)
+  const loads = await repeat(options.runs, 'loadFolderLocal', mailbox, false)
+  const counts = await repeat(options.runs, 'countFolder', mailbox)
+  const whole = await repeat(few, 'wholeFolderAnswer', mailbox)
+  const refreshes = await repeat(options.runs, 'refreshCycle', mailbox)
+  const refreshBusy = []
+  for (let i = 0; i < few; i++) refreshBusy.push(await profiled(cdp, () => call('refreshCycle', mailbox)))
+  const streams = await repeat(few, 'streamWholeFolder', mailbox)
 
   await call('loadFolderLocal', mailbox, true)
   const heapHeld = await heapUsed(cdp)
   await call('release')
-
-  let profile = null
-  if (profileIt) {
-    await cdp.send('Profiler.enable')
-    await cdp.send('Profiler.setSamplingInterval', { interval: 100 })
-    await cdp.send('Profiler.start')
-    for (let i = 0; i < 3; i++) await call('loadFolderLocal', mailbox, false)
-    profile = topFunctions((await cdp.send('Profiler.stop')).profile, 8)
-    await cdp.send('Profiler.disable')
-  }
   await call('drop', mailbox)
 
-  const part = (name) => median(parts.map((entry) => entry[name]))
+  const mid = (list, field) => median(list.map((entry) => entry[field]))
   return {
     size,
-    seedMs,
+    seed,
     loadFirstMs: loads[0].ms,
-    loadMs: median(loads.map((run) => run.ms)),
-    refreshMs: median(refreshes.map((run) => run.ms)),
-    hitMs: median(hits.map((run) => run.ms)),
-    missMs: median(misses.map((run) => run.ms)),
-    getAllMs: part('getAllMs'),
-    sortMs: part('sortMs'),
-    cursorMs: part('cursorMs'),
-    keysOnlyMs: part('keysOnlyMs'),
-    wholeStoreMs: part('wholeStoreMs'),
+    loadMs: mid(loads, 'ms'),
+    countMs: mid(counts, 'ms'),
+    wholeMs: mid(whole, 'ms'),
+    wholeGapMs: mid(whole, 'longestGapMs'),
+    refreshMs: mid(refreshes, 'ms'),
+    refreshGapMs: mid(refreshes, 'longestGapMs'),
+    refreshBusyMs: median(refreshBusy),
+    streamMs: mid(streams, 'ms'),
+    streamGapMs: Math.max(...streams.map((entry) => entry.longestGapMs)),
+    streamCount: streams[0].count,
     heapBase,
     heapHeld,
-    profile,
   }
 }
 
-function render(results, browser, loadBefore) {
+function render(results, slices, browser, loadBefore) {
   const lines = [
-    `Chromium: ${browser} (headless), ${cpus().length} CPU cores shared with other work (load average ${loadBefore} before, ${machineLoad()} after); medians of ${options.runs} runs (the first local answer shown apart).`,
+    `Chromium: ${browser} (headless), ${cpus().length} CPU cores shared with other work (load average ${loadBefore} before, ${machineLoad()} after); medians of ${options.runs} runs (3 for the whole-folder read, the stream and the profiled refresh; the first local answer shown apart).`,
     '',
-    '| Cached summaries | Bulk write | `loadFolder` local answer (first / median) | refresh with a page of 200 reconciled | `searchMessages` hit (100 max) / miss | JS heap after GC | heap holding the answer |',
-    '|---:|---:|---:|---:|---:|---:|---:|',
+    '| Cached summaries | Bulk write (longest gap) | local answer, first page of 200 (first / median) | count | whole folder read + sort (previous local answer; longest gap) | refresh, page of 200 reconciled (longest gap / busy) | "full" stream of the whole folder (longest gap) | heap holding the first page |',
+    '|---:|---:|---:|---:|---:|---:|---:|---:|',
   ]
   for (const r of results) {
-    const perSummary = ((r.heapHeld - r.heapBase) / r.size).toFixed(0)
     lines.push(
-      `| ${count(r.size)} | ${ms(r.seedMs)} | ${ms(r.loadFirstMs)} / ${ms(r.loadMs)} | ${ms(r.refreshMs)} | ${ms(r.hitMs)} / ${ms(r.missMs)} | ${mib(r.heapBase)} | ${mib(r.heapHeld)} (+${perSummary} B per summary) |`,
+      `| ${count(r.size)} | ${ms(r.seed.ms)} (${ms(r.seed.longestGapMs)}) | ${ms(r.loadFirstMs)} / ${ms(r.loadMs)} | ${ms(r.countMs)} | ${ms(r.wholeMs)} (${ms(r.wholeGapMs)}) | ${ms(r.refreshMs)} (${ms(r.refreshGapMs)} / ${ms(r.refreshBusyMs)}) | ${ms(r.streamMs)} (${ms(r.streamGapMs)}) | +${mib(r.heapHeld - r.heapBase)} |`,
     )
   }
-  lines.push('', 'Parts of the local answer, and the alternatives to one getAll through the "folder" index:', '')
-  lines.push('| Cached summaries | getAll through the index | sort newest first | cursor over the index | index keys only | getAll of the whole store |')
-  lines.push('|---:|---:|---:|---:|---:|---:|')
-  for (const r of results) {
-    lines.push(
-      `| ${count(r.size)} | ${ms(r.getAllMs)} | ${ms(r.sortMs)} | ${ms(r.cursorMs)} | ${ms(r.keysOnlyMs)} | ${ms(r.wholeStoreMs)} |`,
-    )
-  }
-  const profiled = results.find((r) => r.profile)
-  if (profiled) {
-    lines.push('', `CPU profile of three local answers at ${count(profiled.size)} summaries (self time on the page's main thread):`, '')
-    lines.push('| Function | Self time | Share |', '|---|---:|---:|')
-    for (const entry of profiled.profile) {
-      lines.push(`| ${entry.name.replace(/\|/g, '\\|')} | ${ms(entry.time)} | ${(entry.share * 100).toFixed(0)} % |`)
-    }
+  if (slices.length > 0) {
+    lines.push('', `Bulk write of ${count(slices[0].count)} summaries by slice size (one transaction per slice; medians of up to 3 runs):`, '')
+    lines.push('| Summaries per transaction | Write | Longest gap |', '|---:|---:|---:|')
+    for (const entry of slices) lines.push(`| ${count(entry.slice)} | ${ms(entry.ms)} | ${ms(entry.longestGapMs)} |`)
   }
   return lines.join('\n')
+}
+
+/** Times a 50,000-summary write with each slice size. */
+async function sliceTrials(page, sizes, total) {
+  const call = (name, ...params) => page.evaluate(([n, p]) => window.offlineBench[n](...p), [name, params])
+  const trials = []
+  for (const slice of sizes) {
+    process.stderr.write(`Chromium: slices of ${count(slice)}…\n`)
+    const runs = []
+    for (let i = 0; i < Math.min(3, options.runs); i++) runs.push(await call('writeInSlices', `bench-slices-${slice}`, total, slice))
+    trials.push({
+      slice,
+      count: total,
+      ms: median(runs.map((run) => run.ms)),
+      longestGapMs: median(runs.map((run) => run.longestGapMs)),
+    })
+  }
+  return trials
 }
 
 const benchPage = await startBenchPage()
@@ -153,12 +157,12 @@ try {
 
   const loadBefore = machineLoad()
   const results = []
-  const largest = Math.max(...options.sizes)
   for (const size of options.sizes) {
     process.stderr.write(`Chromium: ${count(size)} summaries…\n`)
-    results.push(await measure(page, cdp, size, size === largest))
+    results.push(await measure(page, cdp, size))
   }
-  const table = render(results, product, loadBefore)
+  const slices = options.slices.length > 0 ? await sliceTrials(page, options.slices, 50_000) : []
+  const table = render(results, slices, product, loadBefore)
   console.log(table)
   if (options.write) await replaceReportSection('chromium', table)
 } finally {

@@ -2,18 +2,19 @@
 /**
  * The same bench page in WebKitGTK, the web view of the desktop application:
  * WebKitGTK's MiniBrowser driven through WebKitWebDriver under Xvfb. It times
- * the local folder answer, the local search and the reads behind them, so that
- * a change made for Chromium's sake is checked against the desktop's engine.
+ * the same operations as the Chromium run (without the CPU profile, which only
+ * Chromium offers), so that a change made for one engine is checked against
+ * the other. With --slices it also times a 50,000-summary write per slice size.
  * With --write it replaces the webkit section of bench/offline/REPORT.md.
  *
- *   node bench/offline/webkit.mjs [--write] [--sizes 1000,10000,50000] [--runs 3]
+ *   node bench/offline/webkit.mjs [--write] [--sizes 1000,10000,50000,100000] [--runs 3] [--slices 500,1000,5000]
  */
 import { spawn } from 'node:child_process'
 import { existsSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { count, machineLoad, median, ms, parseOptions, replaceReportSection, startBenchPage } from './benchSupport.mjs'
 
-const options = parseOptions(process.argv.slice(2), { sizes: '1000,10000,50000', runs: '3' })
+const options = parseOptions(process.argv.slice(2), { sizes: '1000,10000,50000,100000', runs: '3' })
 const MINI_BROWSER = [
   '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
   '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
@@ -108,22 +109,44 @@ try {
     const lines = [
       `WebKitGTK ${version} (MiniBrowser under Xvfb), load average ${loadBefore} before; medians of ${options.runs} runs.`,
       '',
-      '| Cached summaries | Bulk write | `loadFolder` local answer | `searchMessages` hit / miss | getAll through the index | cursor over the index | index keys only |',
+      '| Cached summaries | Bulk write (longest gap) | local answer, first page of 200 | count | whole folder read + sort (previous local answer; longest gap) | refresh, page of 200 reconciled (longest gap) | "full" stream of the whole folder (longest gap) |',
       '|---:|---:|---:|---:|---:|---:|---:|',
     ]
+    const mid = (list, field) => ms(median(list.map((entry) => entry[field])))
     for (const size of options.sizes) {
       process.stderr.write(`WebKitGTK: ${count(size)} summaries…\n`)
       const mailbox = `bench-webkit-${size}`
-      const seedMs = await call('seed', mailbox, size)
+      // One WebDriver call must answer within the client's five minutes: the largest
+      // folders are written in parts, and their bulk write is not reported.
+      const part = 50_000
+      let seed = await call('seed', mailbox, Math.min(size, part))
+      if (seed?.error) throw new Error(seed.error)
+      for (let from = part; from < size; from += part) {
+        const more = await call('seed', mailbox, Math.min(part, size - from), from)
+        if (more?.error) throw new Error(more.error)
+        seed = null
+      }
       const loads = await repeat('loadFolderLocal', mailbox, false)
-      const hits = await repeat('search', mailbox, 'report', false)
-      const misses = await repeat('search', mailbox, 'no-such-text', false)
-      const parts = await repeat('breakdown', mailbox)
+      const counts = await repeat('countFolder', mailbox)
+      const whole = await repeat('wholeFolderAnswer', mailbox)
+      const refreshes = await repeat('refreshCycle', mailbox)
+      const streams = await repeat('streamWholeFolder', mailbox)
       await call('drop', mailbox)
-      const part = (name) => ms(median(parts.map((entry) => entry[name])))
+      const streamGap = Math.max(...streams.map((entry) => entry.longestGapMs))
+      process.stderr.write(`${JSON.stringify({ size, seed, loads, counts, whole, refreshes, streams })}\n`)
       lines.push(
-        `| ${count(size)} | ${ms(seedMs)} | ${ms(median(loads.map((r) => r.ms)))} | ${ms(median(hits.map((r) => r.ms)))} / ${ms(median(misses.map((r) => r.ms)))} | ${part('getAllMs')} | ${part('cursorMs')} | ${part('keysOnlyMs')} |`,
+        `| ${count(size)} | ${seed ? `${ms(seed.ms)} (${ms(seed.longestGapMs)})` : 'written in parts'} | ${mid(loads, 'ms')} | ${mid(counts, 'ms')} | ${mid(whole, 'ms')} (${mid(whole, 'longestGapMs')}) | ${mid(refreshes, 'ms')} (${mid(refreshes, 'longestGapMs')}) | ${mid(streams, 'ms')} (${ms(streamGap)}) |`,
       )
+    }
+    if (options.slices.length > 0) {
+      lines.push('', 'Bulk write of 50,000 summaries by slice size (one transaction per slice; medians of up to 3 runs):', '')
+      lines.push('| Summaries per transaction | Write | Longest gap |', '|---:|---:|---:|')
+      for (const slice of options.slices) {
+        process.stderr.write(`WebKitGTK: slices of ${count(slice)}…\n`)
+        const runs = []
+        for (let i = 0; i < Math.min(3, options.runs); i++) runs.push(await call('writeInSlices', `bench-webkit-slices-${slice}`, 50_000, slice))
+        lines.push(`| ${count(slice)} | ${mid(runs, 'ms')} | ${mid(runs, 'longestGapMs')} |`)
+      }
     }
     lines[0] += ` Load average after: ${machineLoad()}.`
     const table = lines.join('\n')

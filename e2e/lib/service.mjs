@@ -77,8 +77,8 @@ async function stopChild(child) {
 }
 
 /** Resolves once the service answers HTTP at all; rejects when it exits or never answers. */
-async function waitUntilAnswering(child, baseUrl) {
-  const deadline = Date.now() + READY_TIMEOUT_MS
+async function waitUntilAnswering(child, baseUrl, readyTimeoutMs = READY_TIMEOUT_MS) {
+  const deadline = Date.now() + readyTimeoutMs
   while (Date.now() < deadline) {
     if (child.exitCode !== null || child.signalCode !== null) {
       return { ok: false, reason: `exited (${child.exitCode ?? child.signalCode})` }
@@ -90,15 +90,16 @@ async function waitUntilAnswering(child, baseUrl) {
       await sleep(100)
     }
   }
-  return { ok: false, reason: `did not answer within ${READY_TIMEOUT_MS} ms` }
+  return { ok: false, reason: `did not answer within ${readyTimeoutMs} ms` }
 }
 
 /**
- * Starts the service and returns { baseUrl, password, dataDir, stop }. The
+ * Starts the service and returns { baseUrl, password, dataDir, stop }. A large demo seed
+ * (`--demo-size`) needs a longer `readyTimeoutMs`: the service answers once it is seeded. The
  * port is chosen free just before the start; should another process take it
  * first, the start is retried on a new port.
  */
-export async function startService({ webRoot = interfaceDist(), args = [] } = {}) {
+export async function startService({ webRoot = interfaceDist(), args = [], readyTimeoutMs = READY_TIMEOUT_MS } = {}) {
   const binary = serviceBinary()
   if (!existsSync(binary)) {
     throw new Error(`The local mail service is not built: ${binary} is missing (set BUILD_DIR to the CMake build folder).`)
@@ -128,7 +129,7 @@ export async function startService({ webRoot = interfaceDist(), args = [] } = {}
     )
     tail(child.stdout, output)
     tail(child.stderr, output)
-    const started = await waitUntilAnswering(child, baseUrl)
+    const started = await waitUntilAnswering(child, baseUrl, readyTimeoutMs)
     if (started.ok) {
       let stopped = false
       return {

@@ -109,6 +109,60 @@ TEST(SearchQuery, QuotesAndNegationShapeTheTerms) {
   EXPECT_EQ(query.terms[3].text, "tail:");
 }
 
+struct DialogTermCase {
+  const char* text;
+  TermKind kind;
+  bool negated;
+  const char* value;
+  std::int64_t number;
+};
+
+// Every kind of term the search options dialog writes, read back as the dialog meant it.
+TEST(SearchQuery, ReadsEveryTermTheOptionsDialogBuilds) {
+  const std::vector<DialogTermCase> cases = {
+      {R"(from:"Ann Example")", TermKind::From, false, "Ann Example", 0},
+      {"from:ann@example.org", TermKind::From, false, "ann@example.org", 0},
+      {R"(to:"Bob \"the\" Builder")", TermKind::To, false, "Bob \"the\" Builder", 0},
+      {R"(subject:"C:\\temp \\ report")", TermKind::Subject, false, R"(C:\temp \ report)", 0},
+      {R"(from:"\"bob")", TermKind::From, false, "\"bob", 0},
+      {"-spam", TermKind::Text, true, "spam", 0},
+      {R"(-"x\"y")", TermKind::Text, true, "x\"y", 0},
+      {R"(-"a\\b")", TermKind::Text, true, R"(a\b)", 0},
+      {"larger:5M", TermKind::Larger, false, "5M", 5 * 1024 * 1024},
+      {"smaller:5K", TermKind::Smaller, false, "5K", 5 * 1024},
+      {"after:2024/03/01", TermKind::After, false, "2024/03/01", 1709251200},
+      {"before:2024/03/29", TermKind::Before, false, "2024/03/29", 1711670400},
+      {"has:attachment", TermKind::HasAttachment, false, "attachment", 0},
+  };
+  for (const auto& testCase : cases) {
+    auto query = parsed(testCase.text);
+    ASSERT_EQ(query.terms.size(), 1u) << testCase.text;
+    const auto& term = query.terms[0];
+    EXPECT_EQ(term.kind, testCase.kind) << testCase.text;
+    EXPECT_EQ(term.negated, testCase.negated) << testCase.text;
+    EXPECT_EQ(term.text, testCase.value) << testCase.text;
+    EXPECT_EQ(term.number, testCase.number) << testCase.text;
+  }
+  for (const char* folder :
+       {"anywhere", "inbox", "starred", "sent", "drafts", "archive", "spam", "trash"}) {
+    auto query = parsed(std::string("in:") + folder);
+    ASSERT_EQ(query.terms.size(), 1u) << folder;
+    EXPECT_EQ(query.terms[0].kind, TermKind::In);
+    EXPECT_EQ(query.terms[0].text, folder);
+  }
+  // A whole dialog text: a quoted value with escapes never swallows the terms after it.
+  auto whole = parsed(
+      R"(from:"Ann \"A\" \\ B" report -"old \"draft\"" larger:2M in:anywhere has:attachment)");
+  ASSERT_EQ(whole.terms.size(), 6u);
+  EXPECT_EQ(whole.terms[0].text, R"(Ann "A" \ B)");
+  EXPECT_EQ(whole.terms[1].text, "report");
+  EXPECT_EQ(whole.terms[2].text, R"(old "draft")");
+  EXPECT_TRUE(whole.terms[2].negated);
+  EXPECT_EQ(whole.terms[3].kind, TermKind::Larger);
+  EXPECT_EQ(whole.terms[4].kind, TermKind::In);
+  EXPECT_EQ(whole.terms[5].kind, TermKind::HasAttachment);
+}
+
 class SearchExecution : public testing::ServiceFixture {
  protected:
   void SetUp() override {

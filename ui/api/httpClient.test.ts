@@ -127,6 +127,17 @@ describe('time-outs and network failures', () => {
     events.stop()
   })
 
+  it('a read-only POST without an answer fails without repeat or wake-up, so the view keeps what it shows', async () => {
+    const events = wakeups()
+    const { fetchMock } = installFakeFetch([{ networkError: true }])
+    const error = await failure(client.request('/api/search', { method: 'POST', body: { q: 'x' }, readOnly: true }))
+    expect(error.message).toBe('Network error or server unavailable')
+    expect(error.statusCode).toBeUndefined()
+    expect(fetchMock).toHaveBeenCalledTimes(1)
+    expect(events.count()).toBe(0)
+    events.stop()
+  })
+
   it('treats an answer that is not JSON as an unavailable server, without repeat or wake-up', async () => {
     const events = wakeups()
     const { fetchMock } = installFakeFetch([{ status: 200, text: '<html>proxy error</html>' }])

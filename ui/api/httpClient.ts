@@ -13,6 +13,11 @@ export interface RequestOptions {
   body?: unknown
   /** Set on the single repeat of a failed read. */
   isRetry?: boolean
+  /**
+   * A POST that only reads (a search): when it gets no answer nothing can be
+   * stale, so the view is not rebuilt and keeps what it shows.
+   */
+  readOnly?: boolean
 }
 
 export const REQUEST_TIMEOUT_MS = 30000
@@ -141,7 +146,7 @@ export class HttpClient {
       return envelope as ApiEnvelope<T>
     } catch (cause) {
       if (cause instanceof ApiError) throw cause
-      if (!options.isRetry) {
+      if (!options.isRetry && !options.readOnly) {
         if (method === 'GET') {
           clearTimeout(timer)
           return this.request<T>(path, { ...options, isRetry: true })

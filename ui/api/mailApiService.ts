@@ -164,7 +164,11 @@ export class MailApiService extends BaseApiService {
   }
 
   async searchMessages(mailboxId: string, request: SearchRequest): Promise<SearchAnswer> {
-    const envelope = await this.post<SearchAnswer>(mailboxPath(mailboxId, 'search'), request)
+    const envelope = await this.http.request<SearchAnswer>(mailboxPath(mailboxId, 'search'), {
+      method: 'POST',
+      body: request,
+      readOnly: true,
+    })
     return expectData(envelope, fail('Failed to search messages'))
   }
 

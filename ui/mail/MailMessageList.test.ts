@@ -1,4 +1,5 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
+import { nextTick } from 'vue'
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
 import type { MessageSummary } from '@/api/types'
 import { i18n } from '@/shell/i18n'
@@ -371,6 +372,29 @@ describe('rows and states', () => {
     expect(list.text()).toContain('No messages with this label')
     await list.get('.empty-state button').trigger('click')
     expect(emitted(list, 'search')).toEqual([['']])
+  })
+
+  it.each([
+    ['capped', 'Showing the newest 100 matches'],
+    ['offline', 'Offline: showing mail saved on this device'],
+  ] as const)('says above search results when they are %s', async (notice, text) => {
+    const list = await mountList({ threads: rows(3), searchQuery: 'report', searchNotice: notice })
+    expect(list.get('.search-notice').text()).toBe(text)
+    await list.setProps({ searchQuery: '' })
+    expect(list.find('.search-notice').exists()).toBe(false)
+  })
+
+  it('opens the search options from the toolbar and from a chip, and passes their text on', async () => {
+    const list = await mountList({ searchQuery: 'from:ann' })
+    await list.get('.search-chip button').trigger('click')
+    const field = document.querySelector<HTMLInputElement>('[data-field="hasTheWords"]')
+    expect(field?.value).toBe('from:ann')
+    document.querySelector<HTMLButtonElement>('.search-submit')!.click()
+    await nextTick()
+    expect(emitted(list, 'search')).toEqual([['from:ann in:anywhere']])
+    expect(document.querySelector('[data-field="hasTheWords"]')).toBeNull()
+    await list.get('.search-options').trigger('click')
+    expect(document.querySelector('[data-field="hasTheWords"]')).not.toBeNull()
   })
 
   it('shows placeholders while the first load runs', async () => {

@@ -45,7 +45,10 @@ export type MailViewApi = Pick<
   | 'searchMessages'
 >
 
-export type MailViewSync = Pick<SyncEngine, 'loadFolder' | 'loadBody' | 'prefetchBodies' | 'evictOldMessages'>
+export type MailViewSync = Pick<
+  SyncEngine,
+  'loadFolder' | 'streamFolder' | 'countFolder' | 'loadBody' | 'prefetchBodies' | 'evictOldMessages'
+>
 
 export interface MailViewToasts {
   success(title: string, message?: string): unknown
@@ -78,8 +81,6 @@ export interface MailViewContext {
   settings: () => MailboxSettings
   isDesktop: () => boolean
   triggerRefresh: () => void
-  /** Every locally stored message of a folder. */
-  readCachedFolder: (mailboxId: string, slug: string) => Promise<MessageSummary[]>
   labels: (mailboxId: string) => MessageLabeller
   /** Hands listed senders and recipients to the address suggestions. */
   feedRecipients: (messages: readonly MessageSummary[]) => void

@@ -55,3 +55,21 @@ describe('the search fields of the mail view', () => {
     expect(field()?.placeholder).toContain('durchsuchen')
   })
 })
+
+describe('the search field', () => {
+  it('clears with the button and with Escape, keeping the focus in the field', async () => {
+    const SearchField = (await import('./SearchField.vue')).default
+    mounted = mount(SearchField, { props: { modelValue: 'hello', advanced: true }, attachTo: document.body })
+    const wrapper = mounted
+    const input = field()!
+    expect(input.getAttribute('autocomplete')).toBe('off')
+    expect(input.getAttribute('spellcheck')).toBe('false')
+    document.querySelector<HTMLButtonElement>('.search-clear')!.click()
+    expect(wrapper.emitted('update:modelValue')).toEqual([['']])
+    expect(document.activeElement).toBe(input)
+    input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))
+    expect(wrapper.emitted('update:modelValue')).toEqual([[''], ['']])
+    document.querySelector<HTMLButtonElement>('.search-options')!.click()
+    expect(wrapper.emitted('advanced')).toHaveLength(1)
+  })
+})

@@ -22,7 +22,7 @@ describe('current-folder load', () => {
     const release = service.hold('getMessages')
     const load = fixture.folders.loadCurrentFolder()
     await flushPromises()
-    expect(fixture.shownIds()).toEqual(['m1', 'm2'])
+    expect(fixture.shownIds()).toEqual(['m2', 'm1'])
     expect(fixture.folders.isLoading.value).toBe(false)
     release()
     await load
@@ -31,23 +31,31 @@ describe('current-folder load', () => {
   })
 
   it.each([
-    ['the desktop in "full" mode shows the whole local folder and offers no more pages', true, 'full', 250, false],
+    ['the desktop in "full" mode shows the whole local folder and offers no more pages', true, 'full', 2250, false],
     ['the desktop in "recent" mode shows the page', true, 'recent', 200, true],
     ['a browser in "full" mode shows the page', false, 'full', 200, true],
   ])('%s', async (_name, desktop, mode, shown, hasMore) => {
-    const ids = Array.from({ length: 250 }, (_, index) => `m${index + 1}`)
-    const service = new FakeMailService({ INBOX: inbox(...ids) })
+    // m2250 is the newest; the service lists newest first and has lost m2240.
+    const ids = Array.from({ length: 2250 }, (_, index) => `m${2250 - index}`)
+    const service = new FakeMailService({ INBOX: inbox(...ids.filter((id) => id !== 'm2240')) })
     fixture = createMailViewFixture({
       service,
       desktop,
       settings: { offline: { enabled: true, syncDays: 30, downloadAttachments: false, mode: mode as 'full' | 'recent' } },
       localCopy: { inbox: ids.map((id) => summaryOf(wireMessage(id), 'inbox')) },
     })
-    await fixture.folders.loadCurrentFolder()
-    expect(fixture.layout.messages.value).toHaveLength(shown)
+    const release = service.hold('getMessages')
+    const load = fixture.folders.loadCurrentFolder()
+    await flushPromises()
+    // The newest page at once; in "full" mode the rest of the local folder follows without the service.
+    expect(fixture.shownIds()).toEqual(ids.slice(0, desktop && mode === 'full' ? 2250 : 200))
+    release()
+    await load
+    const withoutLost = ids.filter((id) => id !== 'm2240')
+    expect(fixture.shownIds()).toEqual(withoutLost.slice(0, shown === 200 ? 200 : 2249))
     expect(fixture.folders.hasMoreOnServer.value).toBe(hasMore)
-    if (!hasMore) expect(fixture.folders.serverTotalCount.value).toBe(250)
-  })
+    if (!hasMore) expect(fixture.folders.serverTotalCount.value).toBe(2249)
+  }, 60_000)
 
   it('retries a failed load once after five seconds, and only while the user stays on that folder', async () => {
     vi.useFakeTimers()

@@ -6,7 +6,7 @@
 import { computed, reactive } from 'vue'
 import { mapMessageSummary } from '@/api/summaryMapping'
 import type { MessageSummary, WireMessageSummary } from '@/api/types'
-import { sortNewestFirst } from '@/offline/messageOrder'
+import { mergeFirstPage } from '@/offline/folderMerge'
 import { prefetchBodiesInMemory } from './bodyPrefetch'
 import { PAGE_SIZE, pagesFor } from './folderMemory'
 import { folderKey } from './folderNames'
@@ -43,6 +43,8 @@ export function useFolderLoading(context: MailViewContext) {
   /** Folder keys whose loading state is shown (nothing of them on screen yet). */
   const loadingKeys = reactive(new Set<string>())
   const retryMarks = new Set<string>()
+  /** The list each folder shows straight from the local copy, while nothing newer replaced it. */
+  const shownLocal = new Map<string, MessageSummary[]>()
   const timers = new Set<ReturnType<typeof setTimeout>>()
 
   const pageState = computed(() => memory.page(currentKey(context)))
@@ -101,14 +103,60 @@ export function useFolderLoading(context: MailViewContext) {
     }
   }
 
-  async function wholeLocalFolder(mailboxId: string, slug: string, pageLength: number): Promise<MessageSummary[] | null> {
+  /**
+   * The whole local folder, newest first, read in slices after the newest page
+   * the local answer gave. While `show` holds (the list on screen is that
+   * local page) each slice is appended as it arrives, so a large folder fills
+   * in without ever holding up the page. Null when the read failed or the user
+   * left the folder before it ended.
+   */
+  async function readWholeLocalFolder(
+    mailboxId: string,
+    slug: string,
+    newestPage: MessageSummary[],
+    show: boolean,
+  ): Promise<MessageSummary[] | null> {
+    const key = folderKey(mailboxId, slug)
+    const sync = context.sync(mailboxId)
+    const folder = [...newestPage]
     try {
-      const cached = await context.readCachedFolder(mailboxId, slug)
-      return cached.length > pageLength ? recentlyActed.filter(sortNewestFirst(cached)) : null
+      if (show) {
+        const total = await sync.countFolder(slug)
+        if (total > 0) memory.setPage(key, { total })
+      }
+      let showing = show
+      let pending: MessageSummary[] = []
+      // Every append makes the list derive its rows again, so slices are
+      // handed on in batches that grow with the list: few appends in all,
+      // and none costs more than drawing the whole list once.
+      const appendPending = (force: boolean) => {
+        // A newer answer may have replaced the local page in the meantime.
+        showing = showing && memory.get(key) === shownLocal.get(key)
+        if (!showing || pending.length === 0) return
+        const shown = memory.get(key) ?? []
+        if (!force && pending.length < shown.length / 2) return
+        const added = recentlyActed.filter(pending)
+        pending = []
+        const grown = [...shown, ...added]
+        memory.set(key, grown)
+        shownLocal.set(key, grown)
+        layout.setMessages(added, { append: true })
+      }
+      await sync.streamFolder(slug, {
+        after: newestPage[newestPage.length - 1] ?? null,
+        cancelled: () => !stillOn(mailboxId, slug),
+        onSlice: (slice) => {
+          folder.push(...slice)
+          pending.push(...slice)
+          appendPending(false)
+        },
+      })
+      appendPending(true)
     } catch (error) {
       console.warn('[mail/local-first] cache read failed:', error)
       return null
     }
+    return stillOn(mailboxId, slug) ? folder : null
   }
 
   function startBodyPrefetch(mailboxId: string, slug: string, list: MessageSummary[], pageIds: string[]): void {
@@ -150,26 +198,36 @@ export function useFolderLoading(context: MailViewContext) {
         perPage: PAGE_SIZE,
         mapApiMessage: mapper(mailboxId, slug),
       })
-      if (result.fromCache.length > 0 && !remembered) {
+      const showsLocal = result.fromCache.length > 0 && !remembered
+      if (showsLocal) {
         const list = recentlyActed.filter(result.fromCache)
         remember(mailboxId, slug, list)
+        shownLocal.set(key, list)
         loadingKeys.delete(key)
         context.feedRecipients(list)
       }
+      // In "full" mode the rest of the local folder follows the newest page,
+      // whether or not the service answers.
+      const wholeLocal = keepsWholeMailbox(context)
+        ? readWholeLocalFolder(mailboxId, slug, result.fromCache, showsLocal)
+        : null
 
       const page = await result.hydrate
       if (page) {
         let list = recentlyActed.filter(page.messages)
         let state = { loadedPages: 1, total: page.total, hasMore: page.messages.length >= PAGE_SIZE }
-        if (keepsWholeMailbox(context)) {
-          // The page is stored after it is handed over; the whole folder is read once it is in.
+        if (wholeLocal) {
+          // The whole folder as it is once the page is stored: the folder as
+          // read, with the page reconciled into it the way the write does.
           await result.written
-          const whole = await wholeLocalFolder(mailboxId, slug, page.messages.length)
-          if (whole) {
-            list = whole
-            state = { loadedPages: pagesFor(whole.length), total: whole.length, hasMore: false }
+          const local = await wholeLocal
+          const whole = local ? mergeFirstPage(slug, local, page.messages) : null
+          if (whole && whole.length > page.messages.length) {
+            list = recentlyActed.filter(whole)
+            state = { loadedPages: pagesFor(list.length), total: list.length, hasMore: false }
           }
         }
+        shownLocal.delete(key)
         memory.setPage(key, state)
         remember(mailboxId, slug, list)
         if (slug === 'inbox') void loadCompanions(mailboxId)
@@ -182,6 +240,8 @@ export function useFolderLoading(context: MailViewContext) {
         )
         retryMarks.delete(key)
       } else {
+        if (wholeLocal) await wholeLocal
+        shownLocal.delete(key)
         const held = memory.get(key)?.length ?? 0
         if (held > 0) memory.setPage(key, { loadedPages: pagesFor(held), total: held, hasMore: held >= PAGE_SIZE })
         scheduleRetry(mailboxId, slug, key)

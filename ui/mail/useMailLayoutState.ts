@@ -19,7 +19,7 @@ import { adjustUnread, initialSystemFolders, withRecentAdjustments, type UnreadA
 import { conversationOf, closingTarget } from './openConversation'
 import { deriveLists } from './layoutThreads'
 import { mirroredQuery, readStartQuery, type SideTool, type SideToolName, type StartQuery } from './layoutQuery'
-import { useMailSearch, type SearchServiceClient } from './useMailSearch'
+import { useMailSearch, type LocalSearch, type SearchServiceClient } from './useMailSearch'
 import { useLabelStore, type LabelStore } from './useLabelStore'
 import { createFolderManagement, type FolderServiceClient, type TranslateFn } from './sidebar/folderManagement'
 import { createLabelManagement, sidebarLabels } from './sidebar/labelManagement'
@@ -78,6 +78,8 @@ export interface MailLayoutOptions {
   labelStore?: (mailboxId: string) => LabelStore
   /** Texts of the catalogue in the active language (the confirmations' texts). */
   translate?: TranslateFn
+  /** Answers searches from the device's copy before the service does. */
+  localSearch?: LocalSearch
 }
 
 function errorText(error: unknown): string {
@@ -142,6 +144,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
     mailboxId: options.mailboxId,
     api: options.api,
     onError: (message) => options.toasts.error('Search failed', message),
+    localSearch: options.localSearch,
   })
   const { searchQuery, searchResults } = search
 
@@ -461,6 +464,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
     searchQuery,
     searchResults,
     searching: search.searching,
+    searchNotice: search.searchNotice,
     activeLabel,
     viewingThread,
     viewingThreadMessages,

@@ -7,8 +7,8 @@ import { computed, onBeforeUnmount, onMounted, ref, watch } from 'vue'
 import { useRoute, useRouter } from 'vue-router'
 import { mailApi } from '@/api/mailApiService'
 import type { MessageSummary } from '@/api/types'
-import { getOfflineStore } from '@/offline/offlineStore'
 import { syncWindowDays } from '@/offline/offlineMode'
+import { searchLocalCopy } from '@/offline/localCopySearch'
 import { useSyncEngine } from '@/offline/useSyncEngine'
 import { enterMailView } from '@/session/mailViewEntry'
 import { useWebmailAccounts } from '@/session/useWebmailAccounts'
@@ -85,6 +85,7 @@ export function useWebmailController() {
     writeQuery,
     api: mailApi,
     toasts,
+    localSearch: searchLocalCopy,
   })
 
   const context: MailViewContext = {
@@ -101,7 +102,6 @@ export function useWebmailController() {
     settings: () => settings.value,
     isDesktop,
     triggerRefresh: refreshSignal.trigger,
-    readCachedFolder: (mailboxId, slug) => getOfflineStore(mailboxId).getMessagesByFolder(slug),
     labels: (mailboxId) => useLabelStore(mailboxId),
     feedRecipients: feedSeenAddresses,
   }

@@ -1,7 +1,7 @@
 /**
  * Removal of messages older than the sync window from the standard folders.
- * Custom folders and messages without a readable date are never evicted, and
- * "full" mode keeps everything.
+ * Custom folders and messages without a readable date (or dated at the epoch)
+ * are never evicted, and "full" mode keeps everything.
  */
 import type { OfflineMode } from '@/shell/useMailboxSettings'
 import type { OfflineStore } from './offlineStore'
@@ -21,10 +21,8 @@ export async function evictOldMessages(
   const chosen: string[] = []
   for (const folder of EVICTED_FOLDERS) {
     try {
-      for (const message of await store.getMessagesByFolder(folder)) {
-        const time = typeof message.receivedAt === 'string' ? Date.parse(message.receivedAt) : Number.NaN
-        if (Number.isFinite(time) && time !== 0 && time < cutOff) chosen.push(message.id)
-      }
+      // Only the records past the cut-off are touched, and only their keys.
+      chosen.push(...(await store.getIdsOlderThan(folder, cutOff)))
     } catch (error) {
       console.warn('[mail/sync] eviction folder scan failed:', folder, error)
     }

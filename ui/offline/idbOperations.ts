@@ -40,7 +40,12 @@ export async function idbPut<S extends OfflineStoreName>(mailboxId: string, stor
   await request(() => db.put(store, value))
 }
 
-/** Writes all records in one read-write transaction and settles when it completes. */
+/**
+ * Writes all records in one read-write transaction and settles when it
+ * completes. The local copy is a copy of the service's mail, so the engine
+ * need not flush each bulk write to disk before reporting it done: a write
+ * lost to a power failure comes back with the next refresh.
+ */
 export async function idbPutMany<S extends OfflineStoreName>(
   mailboxId: string,
   store: S,
@@ -51,7 +56,7 @@ export async function idbPutMany<S extends OfflineStoreName>(
   await new Promise<void>((resolve, reject) => {
     let transaction: IDBTransaction
     try {
-      transaction = db.transaction(store, 'readwrite')
+      transaction = db.transaction(store, 'readwrite', { durability: 'relaxed' })
     } catch (reason) {
       reject(asError(reason, 'IDB bulk put failed'))
       return

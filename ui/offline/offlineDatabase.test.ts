@@ -1,7 +1,17 @@
 import 'fake-indexeddb/auto'
-import { describe, expect, it } from 'vitest'
-import { deleteAllOfflineDbs, deleteOfflineDb, offlineDbName, openOfflineDb } from './offlineDatabase'
-import { freshMailboxId } from './testing/messageFixtures'
+import { describe, expect, it, vi } from 'vitest'
+import {
+  deleteAllOfflineDbs,
+  deleteOfflineDb,
+  NewerOfflineDbError,
+  OFFLINE_DB_VERSION,
+  offlineDbName,
+  openOfflineDb,
+} from './offlineDatabase'
+import { ORDER_FILL_META_KEY } from './folderOrder'
+import { getOfflineStore } from './offlineStore'
+import { freshMailboxId, summary } from './testing/messageFixtures'
+import { writeVersionTwoDatabase } from './testing/versionTwoDatabase'
 
 /** Opens a database the way another window or an older build would. */
 function openRaw(name: string, version: number, upgrade?: (db: IDBDatabase) => void): Promise<IDBDatabase> {
@@ -39,12 +49,12 @@ describe('opening a mailbox database', () => {
     old.close()
 
     const db = await openOfflineDb(mailbox)
-    expect(db.version).toBe(2)
-    expect([...db.objectStoreNames].sort()).toEqual(
-      ['attachments', 'bodies', 'folders', 'labels', 'messages', 'meta', 'outbox'].sort(),
+    expect(db.version).toBe(OFFLINE_DB_VERSION)
+    expect([...db.objectStoreNames]).toEqual(
+      expect.arrayContaining(['attachments', 'bodies', 'folders', 'labels', 'messages', 'meta', 'outbox']),
     )
     const messages = db.transaction('messages').store
-    expect([...messages.indexNames].sort()).toEqual(['folder', 'isRead', 'receivedAt', 'threadId'])
+    expect([...messages.indexNames].sort()).toEqual(['folder', 'folderOrder', 'isRead', 'receivedAt', 'threadId'])
     expect(await messages.index('threadId').getAll('t1')).toHaveLength(1)
     expect([...db.transaction('attachments').store.indexNames]).toEqual(['messageId'])
     expect(db.transaction('outbox').store.autoIncrement).toBe(true)
@@ -77,7 +87,7 @@ describe('opening a mailbox database', () => {
     stubborn.onversionchange = null
     await expect(openOfflineDb(mailbox)).rejects.toThrow('Offline DB open blocked')
     stubborn.close()
-    expect((await openOfflineDb(mailbox)).version).toBe(2)
+    expect((await openOfflineDb(mailbox)).version).toBe(OFFLINE_DB_VERSION)
   })
 
   it('forgets a failed open', async () => {
@@ -85,7 +95,61 @@ describe('opening a mailbox database', () => {
     ;(await openRaw(offlineDbName(mailbox), 5)).close()
     await expect(openOfflineDb(mailbox)).rejects.toThrow()
     await settle(indexedDB.deleteDatabase(offlineDbName(mailbox)))
-    expect((await openOfflineDb(mailbox)).version).toBe(2)
+    expect((await openOfflineDb(mailbox)).version).toBe(OFFLINE_DB_VERSION)
+  })
+})
+
+describe('the version-3 upgrade', () => {
+  it('opens a version-2 copy with every store, index and record kept, and notes the order-key fill', async () => {
+    const mailbox = freshMailboxId()
+    const messages = [
+      { ...summary('a', { folder: 'inbox' }), id: 'a' },
+      { ...summary('b', { folder: 'sent', threadId: 't1' }), id: 'b' },
+      { ...summary('c', { folder: 'work' }), id: 'c' },
+    ]
+    await writeVersionTwoDatabase(mailbox, {
+      messages,
+      bodies: [{ id: 'a', html: '<p>kept</p>', text: 'kept', cachedAt: 1 }],
+      meta: [{ key: 'lastSync', value: 42 }],
+    })
+
+    const db = await openOfflineDb(mailbox)
+    expect(db.version).toBe(3)
+    for (const name of ['attachments', 'bodies', 'folders', 'labels', 'messages', 'meta', 'outbox']) {
+      expect([...db.objectStoreNames]).toContain(name)
+    }
+    const store = db.transaction('messages').store
+    expect([...store.indexNames]).toEqual(expect.arrayContaining(['folder', 'isRead', 'receivedAt', 'threadId']))
+    expect(await store.getAll()).toEqual(messages)
+    expect(await store.index('threadId').getAll('t1')).toHaveLength(1)
+    expect(await db.get('bodies', 'a')).toMatchObject({ html: '<p>kept</p>' })
+    expect(await db.get('meta', 'lastSync')).toEqual({ key: 'lastSync', value: 42 })
+    expect(await db.get('meta', ORDER_FILL_META_KEY)).toEqual({ key: ORDER_FILL_META_KEY, value: 'pending' })
+  })
+
+  it('has nothing to fill in a new database', async () => {
+    const db = await openOfflineDb(freshMailboxId())
+    expect(await db.get('meta', ORDER_FILL_META_KEY)).toBeUndefined()
+  })
+
+  it('treats a database of a newer version as no local copy, logging once', async () => {
+    const mailbox = freshMailboxId()
+    ;(await openRaw(offlineDbName(mailbox), OFFLINE_DB_VERSION + 1)).close()
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined)
+    try {
+      await expect(openOfflineDb(mailbox)).rejects.toBeInstanceOf(NewerOfflineDbError)
+      const store = getOfflineStore(mailbox)
+      expect(store.available).toBe(true)
+      await expect(store.getMessagesByFolder('inbox')).resolves.toEqual([])
+      expect(store.available).toBe(false)
+      await expect(store.putMessages([summary('x')])).resolves.toBeUndefined()
+      await expect(store.getStats()).resolves.toMatchObject({ messageCount: 0 })
+      expect(warn).toHaveBeenCalledTimes(1)
+      await store.destroy()
+      expect(await databaseNames()).not.toContain(offlineDbName(mailbox))
+    } finally {
+      warn.mockRestore()
+    }
   })
 })
 

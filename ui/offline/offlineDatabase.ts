@@ -1,22 +1,29 @@
 /**
  * The per-mailbox IndexedDB database: its name, schema and the one shared
  * connection per database. Upgrades only ever add what is missing, so a
- * database written by an older build keeps all of its records.
+ * database written by an older build keeps all of its records, and a
+ * version-2 reader finds every store, index and field it knows unchanged.
  */
 import { openDB, type IDBPDatabase, type IDBPTransaction, type StoreNames } from 'idb'
+import { ORDER_FILL_META_KEY, ORDER_INDEX, ORDER_INDEX_KEY_PATH } from './folderOrder'
+import { createSearchIndexStores } from './searchIndexSchema'
 import type { OfflineDbSchema, OfflineStoreName } from './offlineRecords'
 
 export type OfflineDb = IDBPDatabase<OfflineDbSchema>
 
 export const OFFLINE_DB_PREFIX = 'quorvel-mail-'
-export const OFFLINE_DB_VERSION = 2
+/**
+ * Version 3 adds the ordered-read index of folders (and the search index
+ * stores) to the version-2 layout; nothing of version 2 is dropped or rewritten.
+ */
+export const OFFLINE_DB_VERSION = 3
 export const ANONYMOUS_MAILBOX = '__anon__'
 
 interface StoreLayout {
   name: OfflineStoreName
   keyPath: string
   autoIncrement?: boolean
-  indexes: Array<{ name: string; keyPath: string }>
+  indexes: Array<{ name: string; keyPath: string | string[] }>
 }
 
 const SCHEMA: StoreLayout[] = [
@@ -28,6 +35,8 @@ const SCHEMA: StoreLayout[] = [
       { name: 'receivedAt', keyPath: 'receivedAt' },
       { name: 'threadId', keyPath: 'threadId' },
       { name: 'isRead', keyPath: 'isRead' },
+      // Version 3: one ranged getAll returns a folder's newest records in order.
+      { name: ORDER_INDEX, keyPath: [...ORDER_INDEX_KEY_PATH] },
     ],
   },
   { name: 'bodies', keyPath: 'id', indexes: [] },
@@ -63,9 +72,7 @@ export function isIndexedDbAvailable(): boolean {
 
 type UpgradeTransaction = IDBPTransaction<OfflineDbSchema, StoreNames<OfflineDbSchema>[], 'versionchange'>
 
-function createMissing(db: IDBPDatabase<OfflineDbSchema>, transaction: UpgradeTransaction): void {
-  const raw = db as unknown as IDBDatabase
-  const rawTransaction = transaction as unknown as IDBTransaction
+function createMissing(raw: IDBDatabase, rawTransaction: IDBTransaction): void {
   for (const layout of SCHEMA) {
     const store = raw.objectStoreNames.contains(layout.name)
       ? rawTransaction.objectStore(layout.name)
@@ -79,6 +86,52 @@ function createMissing(db: IDBPDatabase<OfflineDbSchema>, transaction: UpgradeTr
       }
     }
   }
+}
+
+/**
+ * Records written before version 3 lack the order key and so are missing from
+ * the ordered-read index. The upgrade only notes that; the records gain the
+ * key later in background slices, and reads take the whole-folder path until
+ * the note is gone. A new database has nothing to fill.
+ */
+function noteOrderFill(rawTransaction: IDBTransaction, oldVersion: number): void {
+  if (oldVersion === 0) return
+  rawTransaction.objectStore('meta').put({ key: ORDER_FILL_META_KEY, value: 'pending' })
+}
+
+/**
+ * Version 3's additions beyond the store table above, in one step so that all
+ * of them land in the same upgrade. Each addition creates only what is
+ * missing, on the raw database and upgrade transaction.
+ */
+function upgradeToVersion3(raw: IDBDatabase, rawTransaction: IDBTransaction, oldVersion: number): void {
+  if (oldVersion >= 3) return
+  noteOrderFill(rawTransaction, oldVersion)
+  createSearchIndexStores(raw, rawTransaction)
+}
+
+function upgrade(db: IDBPDatabase<OfflineDbSchema>, oldVersion: number, transaction: UpgradeTransaction): void {
+  const raw = db as unknown as IDBDatabase
+  const rawTransaction = transaction as unknown as IDBTransaction
+  createMissing(raw, rawTransaction)
+  upgradeToVersion3(raw, rawTransaction, oldVersion)
+}
+
+/**
+ * The database was written by a newer build, and the engine refuses to open
+ * it at a lower version. Callers treat it as no local copy at all.
+ */
+export class NewerOfflineDbError extends Error {
+  constructor(name: string) {
+    super(`Offline DB ${name} was written by a newer version`)
+    this.name = 'NewerOfflineDbError'
+  }
+}
+
+const reportedNewer = new Set<string>()
+
+function isVersionError(reason: unknown): boolean {
+  return Boolean(reason && typeof reason === 'object' && 'name' in reason && reason.name === 'VersionError')
 }
 
 const connections = new Map<string, Promise<OfflineDb>>()
@@ -100,7 +153,7 @@ function connect(name: string): Promise<OfflineDb> {
   let pending!: Promise<OfflineDb>
   pending = new Promise<OfflineDb>((resolve, reject) => {
     const opening = openDB<OfflineDbSchema>(name, OFFLINE_DB_VERSION, {
-      upgrade: (db, _oldVersion, _newVersion, transaction) => createMissing(db, transaction),
+      upgrade: (db, oldVersion, _newVersion, transaction) => upgrade(db, oldVersion, transaction),
       blocked: () => {
         if (settled) return
         settled = true
@@ -128,6 +181,14 @@ function connect(name: string): Promise<OfflineDb> {
         forget(name, pending)
         if (settled) return
         settled = true
+        if (isVersionError(reason)) {
+          if (!reportedNewer.has(name)) {
+            reportedNewer.add(name)
+            console.warn('[mail/cache] local copy written by a newer version; working from the service alone:', name)
+          }
+          reject(new NewerOfflineDbError(name))
+          return
+        }
         reject(errorOf(reason, 'Failed to open offline DB'))
       },
     )

@@ -5,10 +5,16 @@
 import type { DBSchema } from 'idb'
 import type { MessageSummary } from '@/api/types'
 import type { BodyDetails } from './bodyDetails'
+import type { OrderIndexKey } from './folderOrder'
 
 /** A message summary as stored: `id` repeats `_id` as the key, `mailboxId` is the database's mailbox. */
 export interface CachedMessage extends MessageSummary {
   id: string
+  /**
+   * Newest-first key derived from `receivedAt` (see folderOrder). Records
+   * written before version 3 lack it until the background fill reaches them.
+   */
+  orderKey?: number
 }
 
 /** Bodies written before the details were kept have none of them. */
@@ -59,7 +65,7 @@ export interface OfflineDbSchema extends DBSchema {
     value: CachedMessage
     // Booleans are no valid index keys, so "isRead" indexes nothing today; it is kept
     // because databases already carry it and no read goes through it.
-    indexes: { folder: string; receivedAt: string; threadId: string; isRead: number }
+    indexes: { folder: string; receivedAt: string; threadId: string; isRead: number; folderOrder: OrderIndexKey }
   }
   bodies: { key: string; value: CachedBody }
   attachments: { key: string; value: CachedAttachment; indexes: { messageId: string } }

@@ -14,9 +14,13 @@ import {
   idbPut,
   idbPutMany,
 } from './idbOperations'
-import { deleteOfflineDb, isIndexedDbAvailable, mailboxKey, openOfflineDb } from './offlineDatabase'
+import { deleteOfflineDb, isIndexedDbAvailable, mailboxKey, NewerOfflineDbError, openOfflineDb } from './offlineDatabase'
+import { orderKeyOf, type OrderIndexKey } from './folderOrder'
+import { countFolder, readFolderSlice, readIdsOlderThan, readNewestIds } from './orderedReads'
+import { bulkWriteSlice } from './bulkWriteSlice'
 import { bodyDetails, type BodyDetails } from './bodyDetails'
 import { searchLocalMessages } from './localSearch'
+import { withSearchIndex } from './searchIndexHooks'
 import type { CachedAttachment, CachedBody, CachedMessage } from './offlineRecords'
 
 export interface OfflineStats {
@@ -37,9 +41,24 @@ export interface OfflineStore {
   readonly mailboxId: string
   readonly available: boolean
   putMessage(summary: MessageSummary): Promise<void>
+  /**
+   * Writes in slices of one transaction each, sized for the web engine: one
+   * transaction for a whole mailbox keeps the page busy for seconds.
+   */
   putMessages(summaries: readonly MessageSummary[]): Promise<void>
   getMessage(id: string): Promise<CachedMessage | undefined>
   getMessagesByFolder(folder: string): Promise<CachedMessage[]>
+  /**
+   * Up to `count` records of a folder, newest `receivedAt` first (no readable
+   * date last), starting after the position `from` of the last record of the
+   * slice before. Costs what it returns, not the size of the folder.
+   */
+  getFolderSlice(folder: string, count: number, from?: OrderIndexKey | null): Promise<CachedMessage[]>
+  /** The identifiers of a folder's newest `count` records, newest first. */
+  getNewestIds(folder: string, count: number): Promise<string[]>
+  countFolder(folder: string): Promise<number>
+  /** The identifiers of a folder's records received before `cutOff` (ms), dateless ones never. */
+  getIdsOlderThan(folder: string, cutOff: number): Promise<string[]>
   getMessagesByThread(threadId: string): Promise<CachedMessage[]>
   searchMessages(text: string, limit?: number): Promise<CachedMessage[]>
   /** Removes the message's attachments, its body and its record, in that order. */
@@ -70,8 +89,13 @@ async function storageEstimate(): Promise<Pick<OfflineStats, 'usedBytes' | 'quot
   }
 }
 
+/** A summary as the store writes it: keyed by `_id`, with the database's mailbox and its order key. */
+export function storedMessage(summary: MessageSummary, mailboxKey: string): CachedMessage {
+  return { ...summary, id: summary._id, mailboxId: mailboxKey, orderKey: orderKeyOf(summary) }
+}
+
 function createIndexedDbStore(key: string): OfflineStore {
-  const stored = (summary: MessageSummary): CachedMessage => ({ ...summary, id: summary._id, mailboxId: key })
+  const stored = (summary: MessageSummary): CachedMessage => storedMessage(summary, key)
 
   async function deleteMessage(id: string): Promise<void> {
     const db = await openOfflineDb(key)
@@ -101,9 +125,18 @@ function createIndexedDbStore(key: string): OfflineStore {
     mailboxId: key,
     available: true,
     putMessage: (summary) => idbPut(key, 'messages', stored(summary)),
-    putMessages: (summaries) => idbPutMany(key, 'messages', summaries.map(stored)),
+    async putMessages(summaries) {
+      const slice = bulkWriteSlice()
+      for (let start = 0; start < summaries.length; start += slice) {
+        await idbPutMany(key, 'messages', summaries.slice(start, start + slice).map(stored))
+      }
+    },
     getMessage: (id) => idbGet(key, 'messages', id),
     getMessagesByFolder: (folder) => idbGetAllByIndex(key, 'messages', 'folder', folder),
+    getFolderSlice: (folder, count, from) => readFolderSlice(key, folder, count, from ?? null),
+    getNewestIds: (folder, count) => readNewestIds(key, folder, count),
+    countFolder: (folder) => countFolder(key, folder),
+    getIdsOlderThan: (folder, cutOff) => readIdsOlderThan(key, folder, cutOff),
     getMessagesByThread: (threadId) => idbGetAllByIndex(key, 'messages', 'threadId', threadId),
     searchMessages: (text, limit) => searchLocalMessages(store.getMessagesByFolder, text, limit),
     deleteMessage,
@@ -154,6 +187,10 @@ function createInertStore(key: string): OfflineStore {
     putMessages: done,
     getMessage: nothing,
     getMessagesByFolder: none,
+    getFolderSlice: none,
+    getNewestIds: async () => [],
+    countFolder: async () => 0,
+    getIdsOlderThan: async () => [],
     getMessagesByThread: none,
     searchMessages: none,
     deleteMessage: done,
@@ -171,6 +208,43 @@ function createInertStore(key: string): OfflineStore {
   }
 }
 
+type StoreOperation = Exclude<keyof OfflineStore, 'mailboxId' | 'available'>
+
+/**
+ * A database written by a newer build cannot be opened by this one. From the
+ * first time that shows, the store behaves exactly as if the web view had no
+ * IndexedDB: callers work from the service alone and show no error. Deleting
+ * the database (sign-out) still works.
+ */
+function withNewerDatabaseFallback(real: OfflineStore, inert: OfflineStore): OfflineStore {
+  let newer = false
+  const guarded = {
+    mailboxId: real.mailboxId,
+    get available() {
+      return !newer
+    },
+    destroy: real.destroy,
+  } as OfflineStore
+  const operations = (Object.keys(inert) as Array<keyof OfflineStore>).filter(
+    (name): name is StoreOperation => name !== 'mailboxId' && name !== 'available' && name !== 'destroy',
+  )
+  for (const name of operations) {
+    const viaDatabase = real[name] as (...args: unknown[]) => Promise<unknown>
+    const withoutDatabase = inert[name] as (...args: unknown[]) => Promise<unknown>
+    ;(guarded as unknown as Record<string, unknown>)[name] = async (...args: unknown[]) => {
+      if (newer) return withoutDatabase(...args)
+      try {
+        return await viaDatabase(...args)
+      } catch (reason) {
+        if (!(reason instanceof NewerOfflineDbError)) throw reason
+        newer = true
+        return withoutDatabase(...args)
+      }
+    }
+  }
+  return guarded
+}
+
 const stores = new Map<string, OfflineStore>()
 
 /** The local store of a mailbox, created on first use and kept for the life of the page. */
@@ -178,7 +252,9 @@ export function getOfflineStore(mailboxId?: string | null): OfflineStore {
   const key = mailboxKey(mailboxId)
   let store = stores.get(key)
   if (!store) {
-    store = isIndexedDbAvailable() ? createIndexedDbStore(key) : createInertStore(key)
+    store = isIndexedDbAvailable()
+      ? withNewerDatabaseFallback(withSearchIndex(createIndexedDbStore(key)), createInertStore(key))
+      : createInertStore(key)
     stores.set(key, store)
   }
   return store

@@ -64,7 +64,7 @@ describe('loadFolder', () => {
   it('answers from the local copy, newest first, before it asks the service', async () => {
     const { engine, store, api } = harness()
     await store.putMessages([summary('old', { receivedAt: daysAgo(9) }), summary('new', { receivedAt: daysAgo(1) })])
-    const readSpy = vi.spyOn(store, 'getMessagesByFolder')
+    const readSpy = vi.spyOn(store, 'getFolderSlice')
     api.getMessages.mockResolvedValue(page([wire('new', 1), wire('old', 9)], 2))
 
     const result = await engine.loadFolder('inbox', 'INBOX', { perPage: 200, mapApiMessage: mapInbox })
@@ -116,6 +116,39 @@ describe('loadFolder', () => {
     expect(ids).toEqual(expect.arrayContaining(['a', 'b']))
   })
 
+  it('reads only the range a page covers, however large the folder', async () => {
+    const readCounts: number[] = []
+    for (const size of [300, 1500]) {
+      const { engine, store, api } = harness()
+      await store.putMessages(Array.from({ length: size }, (_, i) => summary(`m-${i}`, { receivedAt: daysAgo(i / 10) })))
+      let recordsRead = 0
+      const counting = <T extends unknown[]>(read: (...args: never[]) => Promise<T>) =>
+        vi.fn(async (...args: never[]) => {
+          const found = await read(...args)
+          recordsRead += found.length
+          return found
+        })
+      store.getFolderSlice = counting(store.getFolderSlice.bind(store)) as OfflineStore['getFolderSlice']
+      store.getNewestIds = counting(store.getNewestIds.bind(store)) as OfflineStore['getNewestIds']
+      store.getMessagesByFolder = counting(store.getMessagesByFolder.bind(store)) as OfflineStore['getMessagesByFolder']
+      // The page drops m-3 (moved on the service) and brings a new arrival.
+      const onService = Array.from({ length: 199 }, (_, i) => i).filter((i) => i !== 3).map((i) => wire(`m-${i}`, i / 10))
+      api.getMessages.mockResolvedValue(page([wire('new', 0), wire('newer', 0), ...onService], size + 1))
+
+      const result = await engine.loadFolder('inbox', 'INBOX', { perPage: 200, mapApiMessage: mapInbox })
+      expect(result.fromCache).toHaveLength(200)
+      await result.written
+      expect(store.getMessagesByFolder).not.toHaveBeenCalled()
+      readCounts.push(recordsRead)
+      expect(await store.getMessage('m-3')).toBeUndefined()
+      expect(await store.getMessage('m-199')).toBeUndefined()
+      expect(await store.getMessage('m-200')).toBeDefined()
+      expect(await store.countFolder('inbox')).toBe(size)
+    }
+    expect(readCounts[0]).toBe(400)
+    expect(readCounts[1]).toBe(readCounts[0])
+  }, 60_000)
+
   it('keeps the local answer and yields nothing when the service fails', async () => {
     const { engine, store, api } = harness()
     await store.putMessage(summary('kept'))
@@ -136,7 +169,9 @@ describe('loadFolder', () => {
       await gate
       await putMessages(messages)
     })
-    api.getMessages.mockResolvedValue(page([wire('a', 1)], 1))
+    api.getMessages
+      .mockResolvedValueOnce(page([wire('a', 1)], 1))
+      .mockResolvedValueOnce(page([wire('a', 1, { subject: 'Renamed' })], 1))
 
     const first = await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })
     const shown = await first.hydrate
@@ -153,8 +188,26 @@ describe('loadFolder', () => {
     await Promise.all([first.written, second.written])
     expect(writes).toHaveBeenCalledTimes(2)
     const stored = await store.getMessage('a')
+    expect(stored?.subject).toBe('Renamed')
     expect(stored?.isRead).toBe(false)
     expect(stored?.bodyHtml).toBeUndefined()
+  })
+
+  it('writes only the messages of a page that changed', async () => {
+    const { engine, store, api } = harness()
+    const onService = [wire('a', 1), wire('b', 2), wire('c', 3)]
+    api.getMessages.mockResolvedValue(page(onService, 3))
+    await (await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })).written
+    const writes = vi.spyOn(store, 'putMessages')
+
+    await (await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })).written
+    expect(writes).not.toHaveBeenCalled()
+
+    api.getMessages.mockResolvedValue(page([onService[0]!, { ...onService[1]!, isRead: true }, onService[2]!], 3))
+    await (await engine.loadFolder('inbox', 'INBOX', { mapApiMessage: mapInbox })).written
+    expect(writes).toHaveBeenCalledTimes(1)
+    expect(writes.mock.calls[0]![0].map((message) => message._id)).toEqual(['b'])
+    expect((await store.getMessage('b'))?.isRead).toBe(true)
   })
 
   it('counts the page when the service gives no total, and still answers when the local write fails', async () => {

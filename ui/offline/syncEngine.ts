@@ -14,7 +14,10 @@ import {
 } from './attachmentSync'
 import { bodyDetails, type BodyDetails } from './bodyDetails'
 import { evictOldMessages } from './eviction'
-import { sortNewestFirst } from './messageOrder'
+import { orderPosition } from './orderedReads'
+import type { CachedMessage } from './offlineRecords'
+import { storedMessage } from './offlineStore'
+import { sameData } from './sameData'
 import { resolveOfflineMode } from './offlineMode'
 import { isCacheable, type SyncContext } from './syncContext'
 import { runWorkerPool } from './workerPool'
@@ -52,9 +55,32 @@ export interface BodyResult {
   hydrate: Promise<LoadedBody | null>
 }
 
+/** Records per slice when a whole folder is read: one slice stays well under a 50 ms task. */
+export const FOLDER_SLICE = 1000
+/** The local answer of a folder is its newest page, never more than this many records. */
+export const LOCAL_ANSWER_LIMIT = 500
+
+export interface StreamFolderOptions {
+  /** Start after this record (the last one already shown); from the newest when absent. */
+  after?: MessageSummary | null
+  /** Called with each slice, newest to oldest; the slices come in order. */
+  onSlice(records: MessageSummary[]): void
+  /** Checked before each slice; the stream ends when it says so. */
+  cancelled?: () => boolean
+}
+
 export interface SyncEngine {
   readonly mailboxId: string
+  /** `fromCache` is the folder's newest page from the local copy, not the whole folder. */
   loadFolder(slug: string, serviceFolder: string, options: LoadFolderOptions): Promise<FolderResult>
+  /**
+   * Reads a folder's local records in slices, newest to oldest, handing each
+   * slice over as it arrives; resolves with the number of records read. Reads
+   * nothing when the local copy may not be used.
+   */
+  streamFolder(slug: string, options: StreamFolderOptions): Promise<number>
+  /** The number of local records of a folder, counted in the index. */
+  countFolder(slug: string): Promise<number>
   loadBody(messageId: string, serviceFolder: string): Promise<BodyResult>
   prefetchBodies(messageIds: readonly string[], serviceFolder: string): Promise<void>
   downloadAttachment(blobId: string, info?: AttachmentInfo): Promise<AttachmentResult>
@@ -112,22 +138,32 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
    * The newest N local records of the folder stand for what a first page of N
    * covers: those the page lacks were moved or deleted on the service. Later
    * pages cover an unknown stretch of the folder, so they only add and replace.
-   * `localNewestFirst` is the order read for the local answer; reading the
-   * folder a second time would double the cost of every refresh.
+   * Only the identifiers of those N are read, so the cost follows the page,
+   * not the folder.
    */
-  async function reconcile(page: number, messages: MessageSummary[], localNewestFirst: string[]): Promise<void> {
+  async function reconcile(slug: string, page: number, messages: MessageSummary[]): Promise<void> {
     if (messages.length === 0) return
-    if (page === 1) {
-      const onPage = new Set(messages.map((message) => message._id))
-      const gone = localNewestFirst.slice(0, messages.length).filter((id) => !onPage.has(id))
-      if (gone.length > 0) await store.deleteMessages(gone)
+    if (page !== 1) {
+      await store.putMessages(messages)
+      return
     }
-    await store.putMessages(messages)
+    const onPage = new Set(messages.map((message) => message._id))
+    const newest = await store.getFolderSlice(slug, messages.length)
+    const gone = newest.filter((record) => !onPage.has(record.id)).map((record) => record.id)
+    if (gone.length > 0) await store.deleteMessages(gone)
+    // A refresh mostly finds the page as it was: only what changed is written,
+    // so an unchanged folder costs no write transaction at all.
+    const held = new Map(newest.map((record) => [record.id, record]))
+    const changed = messages.filter((message) => {
+      const record = held.get(message._id)
+      return !record || !sameData(storedMessage(message, store.mailboxId), record)
+    })
+    if (changed.length > 0) await store.putMessages(changed)
   }
 
-  function queuePageWrite(page: number, messages: MessageSummary[], localNewestFirst: string[]): Promise<void> {
+  function queuePageWrite(slug: string, page: number, messages: MessageSummary[]): Promise<void> {
     pageWrites = pageWrites
-      .then(() => reconcile(page, messages, localNewestFirst))
+      .then(() => reconcile(slug, page, messages))
       .catch((error: unknown) => {
         console.warn('[mail/sync] cache write failed:', error)
       })
@@ -148,12 +184,10 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
 
     let fromCache: MessageSummary[] = []
     try {
-      fromCache = sortNewestFirst(await store.getMessagesByFolder(slug))
+      fromCache = await store.getFolderSlice(slug, Math.min(perPage, LOCAL_ANSWER_LIMIT))
     } catch (error) {
       console.warn('[mail/sync] cache read failed:', error)
     }
-    // Ids only: the caller may change the records it was handed.
-    const localNewestFirst = fromCache.map((message) => message._id)
 
     // The page goes to the caller as soon as it arrives and is stored behind
     // its back: writing can take far longer than showing, above all on a cold
@@ -168,9 +202,27 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
     )
     const hydrate = fetched.then((fetchedPage) => fetchedPage?.result ?? null)
     const written = fetched.then((fetchedPage) =>
-      fetchedPage ? queuePageWrite(page, fetchedPage.toStore, localNewestFirst) : undefined,
+      fetchedPage ? queuePageWrite(slug, page, fetchedPage.toStore) : undefined,
     )
     return { fromCache, hydrate, written }
+  }
+
+  async function streamFolder(slug: string, options: StreamFolderOptions): Promise<number> {
+    if (!isCacheable(context)) return 0
+    const after = options.after
+    let from = after ? orderPosition({ folder: slug, receivedAt: after.receivedAt, id: after._id }) : null
+    let read = 0
+    for (;;) {
+      if (options.cancelled?.()) return read
+      const slice: CachedMessage[] = await store.getFolderSlice(slug, FOLDER_SLICE, from)
+      if (slice.length > 0) {
+        read += slice.length
+        options.onSlice(slice)
+        const last = slice[slice.length - 1] as CachedMessage
+        from = orderPosition(last)
+      }
+      if (slice.length < FOLDER_SLICE) return read
+    }
   }
 
   async function loadBody(messageId: string, serviceFolder: string): Promise<BodyResult> {
@@ -227,6 +279,8 @@ export function createSyncEngine(context: SyncContext): SyncEngine {
   return {
     mailboxId,
     loadFolder,
+    streamFolder,
+    countFolder: async (slug) => (isCacheable(context) ? store.countFolder(slug) : 0),
     loadBody,
     prefetchBodies,
     downloadAttachment: (blobId, info) => downloadAttachment(context, blobId, info),

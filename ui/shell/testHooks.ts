@@ -1,4 +1,7 @@
 import type { Router } from 'vue-router'
+import { putServiceMessages } from '@/offline/serviceMessageWrites'
+import { mailboxKey } from '@/offline/offlineDatabase'
+import { getSearchIndex } from '@/offline/searchIndex'
 import { useConfirmation } from './useConfirmation'
 import { useToasts } from './useToasts'
 
@@ -9,6 +12,10 @@ export interface QuorvelTestHooks {
   landings: readonly string[]
   toasts: ReturnType<typeof useToasts>
   confirmation: ReturnType<typeof useConfirmation>
+  /** Fills a mailbox's local copy with messages as the service lists them (large-mailbox tests and benchmarks). */
+  localCopy: { putServiceMessages: typeof putServiceMessages }
+  /** Builds or loads a mailbox's search index of the local copy; true once it answers searches. */
+  searchIndex: { prepare(mailboxId: string): Promise<boolean> }
 }
 
 declare global {
@@ -23,5 +30,12 @@ export function installTestHooks(router: Router): void {
   router.afterEach((to, _from, failure) => {
     if (!failure) landings.push(to.fullPath)
   })
-  window.__quorvelTest = Object.freeze({ router, landings, toasts: useToasts(), confirmation: useConfirmation() })
+  window.__quorvelTest = Object.freeze({
+    router,
+    landings,
+    toasts: useToasts(),
+    confirmation: useConfirmation(),
+    localCopy: { putServiceMessages },
+    searchIndex: { prepare: (mailboxId: string) => getSearchIndex(mailboxKey(mailboxId)).prepare() },
+  })
 }

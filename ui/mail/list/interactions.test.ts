@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest'
 import { pullOffset, pullRotation } from './pullGesture'
-import { splitQuery, queryWithout } from './searchChips'
 import { snoozePresets } from './snoozePresets'
 import { nextStarValue, variantsInUse } from './starVariants'
 import { classifyMove, commits, swipeOffset, type GesturePhase } from './swipeGesture'
@@ -85,19 +84,5 @@ describe('snooze presets', () => {
     expect(at(saturday, 'next-week')).toEqual(new Date(2024, 5, 17, 8, 0))
     expect(at(new Date(2024, 5, 17, 10, 0), 'next-week')).toEqual(new Date(2024, 5, 24, 8, 0))
     expect(at(saturday, 'someday')).toBeNull()
-  })
-})
-
-describe('search chips', () => {
-  it('puts operators first and removes one chip at a time', () => {
-    const chips = splitQuery('hello from:bob subject:"two words" -spam')
-    expect(chips.map((chip) => [chip.operator, chip.value])).toEqual([
-      ['from', 'bob'],
-      ['subject', 'two words'],
-      [null, 'hello'],
-      [null, '-spam'],
-    ])
-    expect(chips[1].raw).toBe('subject:"two words"')
-    expect(queryWithout(chips, 2)).toBe('from:bob subject:"two words" -spam')
   })
 })

@@ -6,7 +6,15 @@ import { effectScope, ref } from 'vue'
 import { vi } from 'vitest'
 import { mapMessageSummary } from '@/api/summaryMapping'
 import type { MessageSummary } from '@/api/types'
-import { loadedBodyOf, type FolderResult, type LoadedBody, type LoadFolderOptions } from '@/offline/syncEngine'
+import { compareOrder, orderPosition } from '@/offline/orderedReads'
+import {
+  FOLDER_SLICE,
+  loadedBodyOf,
+  type FolderResult,
+  type LoadedBody,
+  type LoadFolderOptions,
+  type StreamFolderOptions,
+} from '@/offline/syncEngine'
 import { defaultMailboxSettings, type MailboxSettings } from '@/shell/useMailboxSettings'
 import { createFolderMemory } from '../folderMemory'
 import type { MailViewContext, MailViewSync } from '../mailViewContext'
@@ -55,9 +63,16 @@ export function createMailViewFixture(options: FixtureOptions = {}) {
     return failingLabels.has(slug) ? { ok: false, error: `${kind} ${slug} failed` } : { ok: true, error: null }
   }
 
+  /** The local folder in the engine's newest-first order. */
+  function localFolder(slug: string): MessageSummary[] {
+    const position = (message: MessageSummary) =>
+      orderPosition({ folder: slug, receivedAt: message.receivedAt, id: message._id })
+    return [...(localCopy.get(slug) ?? [])].sort((a, b) => compareOrder(position(a), position(b)))
+  }
+
   const sync: MailViewSync = {
     loadFolder: vi.fn(async (slug: string, serviceFolder: string, loadOptions: LoadFolderOptions): Promise<FolderResult> => {
-      const fromCache = [...(localCopy.get(slug) ?? [])]
+      const fromCache = localFolder(slug).slice(0, loadOptions.perPage ?? 500)
       const hydrate = service.api
         .getMessages(MAILBOX_ID, { folder: serviceFolder, page: loadOptions.page, perPage: loadOptions.perPage })
         .then((answer) => {
@@ -75,6 +90,18 @@ export function createMailViewFixture(options: FixtureOptions = {}) {
         .then(({ message }) => loadedBodyOf(message))
         .catch(() => null),
     })),
+    streamFolder: vi.fn(async (slug: string, streamOptions: StreamFolderOptions) => {
+      const folder = localFolder(slug)
+      const start = streamOptions.after ? folder.findIndex((m) => m._id === streamOptions.after?._id) + 1 : 0
+      const rest = folder.slice(start)
+      for (let at = 0; at < rest.length; at += FOLDER_SLICE) {
+        await Promise.resolve()
+        if (streamOptions.cancelled?.()) return at
+        streamOptions.onSlice(rest.slice(at, at + FOLDER_SLICE))
+      }
+      return rest.length
+    }),
+    countFolder: vi.fn(async (slug: string) => localCopy.get(slug)?.length ?? 0),
     prefetchBodies: vi.fn(async () => undefined),
     evictOldMessages: vi.fn(async () => 0),
   }
@@ -103,7 +130,6 @@ export function createMailViewFixture(options: FixtureOptions = {}) {
       settings: () => settings.value,
       isDesktop: () => options.desktop ?? false,
       triggerRefresh: refreshTriggers,
-      readCachedFolder: async (_mailboxId, slug) => [...(localCopy.get(slug) ?? [])],
       labels: () => ({ applyLabel: labelRequest('apply'), removeLabel: labelRequest('remove') }),
       feedRecipients: () => undefined,
     }
