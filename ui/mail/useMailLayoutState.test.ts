@@ -109,6 +109,27 @@ describe('mail layout state', () => {
     expect(subject.layout.adjustFolderUnread('nowhere', -1)).toBe(0)
   })
 
+  it('lays only the changes made after a count was asked for over that count', () => {
+    let now = 1_000_000
+    subject = layoutWith({ now: () => now })
+    const counts = (unread: number) => [{ name: 'Inbox', slug: 'inbox', count: 10, unread }]
+    subject.layout.updateFolders(counts(5))
+    const before = subject.layout.unreadRevision()
+    subject.layout.adjustFolderUnread('inbox', -2)
+    const between = subject.layout.unreadRevision()
+    subject.layout.adjustFolderUnread('inbox', -1)
+    now += 1000
+    // Asked before both changes: the service's 5 knows neither.
+    subject.layout.updateFolders(counts(5), before)
+    expect(subject.layout.folders.value[0]!.unread).toBe(2)
+    // Asked between them: its 3 holds the first already.
+    subject.layout.updateFolders(counts(3), between)
+    expect(subject.layout.folders.value[0]!.unread).toBe(2)
+    // Asked after both: taken as it is.
+    subject.layout.updateFolders(counts(2), subject.layout.unreadRevision())
+    expect(subject.layout.folders.value[0]!.unread).toBe(2)
+  })
+
   it('counts an unread adjustment from its latest change, and adds up changes made meanwhile', () => {
     let now = 1_000_000
     subject = layoutWith({ now: () => now })

@@ -15,7 +15,7 @@ import { useConfirmation, type ConfirmationOptions } from '@/shell/useConfirmati
 import type { ReaderMessage } from '@/reader/readerTypes'
 import type { SystemFolder } from './folderCounts'
 import type { CustomFolder } from './folderNames'
-import { adjustUnread, initialSystemFolders, withRecentAdjustments, type UnreadAdjustments } from './folderUnread'
+import { adjustUnread, createUnreadAdjustments, initialSystemFolders, withRecentAdjustments } from './folderUnread'
 import { conversationOf, closingTarget } from './openConversation'
 import { deriveLists } from './layoutThreads'
 import { mirroredQuery, readStartQuery, type SideTool, type SideToolName, type StartQuery } from './layoutQuery'
@@ -127,7 +127,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
   const desktopSidebarCollapsed = ref(readStorage(SIDEBAR_COLLAPSED_KEY) === '1')
   const folders = shallowRef<SystemFolder[]>(initialSystemFolders())
   const customFolders = shallowRef<CustomFolder[]>([])
-  const adjustments: UnreadAdjustments = new Map()
+  const adjustments = createUnreadAdjustments()
   const storageUsed = ref(0)
   const storageTotal = ref(0)
   const storagePercent = ref(0)
@@ -357,8 +357,14 @@ export function createMailLayoutState(options: MailLayoutOptions) {
 
   // ---------------------------------------------------------------- folders, tools, sidebar
 
-  function updateFolders(list: readonly SystemFolder[]): void {
-    folders.value = withRecentAdjustments(list, adjustments, now())
+  /** `askedAt`: the `unreadRevision()` noted when the counts were requested. */
+  function updateFolders(list: readonly SystemFolder[], askedAt?: number): void {
+    folders.value = withRecentAdjustments(list, adjustments, now(), askedAt)
+  }
+
+  /** Numbers the local unread changes; a count pass notes it before asking the service. */
+  function unreadRevision(): number {
+    return adjustments.revision
   }
 
   function setCustomFolders(list: readonly CustomFolder[]): void {
@@ -503,6 +509,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
     clearSelection,
     toggleThreading,
     updateFolders,
+    unreadRevision,
     setCustomFolders,
     adjustFolderUnread,
     updateQuota,

@@ -62,6 +62,9 @@ describe('opening a message', () => {
     await fixture.opening.openMessage('s2')
     expect(service.callsOf('setReadStatus')).toEqual([['s1'], ['s2']])
     expect(fixture.layout.folders.value[0]!.unread).toBe(1)
+    // A count refresh right after holds the reads already; they are not taken off again.
+    await fixture.counts.loadFolderCounts()
+    expect(fixture.layout.folders.value[0]!.unread).toBe(1)
   })
 
   it('takes the new identifier the service gives a message when its flag changes', async () => {
