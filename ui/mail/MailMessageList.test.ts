@@ -182,6 +182,23 @@ describe('selection', () => {
     )
   }
 
+  it('ticks a row box the click selected, and leaves it empty when the selection did not take it', async () => {
+    const list = await mountList()
+    const box = () => list.get('[data-message-id="m3"] .row-checkbox').element as HTMLInputElement
+    box().click()
+    await list.setProps({ selectedMessages: ['m3'] })
+    await flushPromises()
+    expect(box().checked).toBe(true)
+    box().click()
+    await list.setProps({ selectedMessages: [] })
+    await flushPromises()
+    expect(box().checked).toBe(false)
+    // A click whose toggle the parent ignores leaves the box as the selection says.
+    box().click()
+    await flushPromises()
+    expect(box().checked).toBe(false)
+  })
+
   it('selects a range from the anchor with a shift-click on a checkbox, but only the row on a shift-click on the row', async () => {
     const list = await mountList()
     await clickCheckbox(list, 'm3')
