@@ -115,6 +115,27 @@ describe('addAccount', () => {
   })
 })
 
+describe('addresses that differ only in letter case', () => {
+  it('name one account when adding, reading, switching and signing out', async () => {
+    storeSession([A, B, { ...A, email: 'A@Quorvel.test' }], B.email)
+    const { store } = await loadStore()
+    // A stored copy under another spelling is read as the same account.
+    expect(storedEmails()).toEqual([A.email, B.email, 'A@Quorvel.test'])
+    expect(store.accounts.value.map((account) => account.email)).toEqual([A.email, B.email])
+
+    const renewed = { ...A, email: 'A@QUORVEL.TEST', token: tokenFor('renewed') }
+    store.addAccount(renewed)
+    expect(storedEmails()).toEqual(['A@QUORVEL.TEST', B.email])
+    expect(sessionKeys()).toMatchObject({ active: 'A@QUORVEL.TEST', authToken: renewed.token })
+
+    expect(store.switchAccount('b@QUORVEL.test')).toBe(true)
+    expect(sessionKeys()).toMatchObject({ active: B.email, authToken: B.token })
+
+    store.signOut('a@quorvel.test')
+    expect(storedEmails()).toEqual([B.email])
+  })
+})
+
 describe('switchAccount', () => {
   it('refuses an address that is not stored and changes nothing', async () => {
     storeSession([A, B], A.email)
