@@ -49,6 +49,22 @@ describe('mail layout state', () => {
     expect(subject.layout.pendingMessage.value).toBe(pending)
   })
 
+  it.each([
+    ['a folder of the list', { folder: 'projects' }, undefined, 'projects', ['projects']],
+    ['a folder the list lacks', { folder: 'gone' }, undefined, 'inbox', []],
+    ['a folder the user left before the list came', { folder: 'projects' }, 'sent', 'sent', ['sent']],
+  ])('opens %s named by the start address once the folder list is known', (_case, query, chosen, folder, selected) => {
+    subject = layoutWith({ initialQuery: query })
+    if (chosen) subject.layout.handleSelectFolder(chosen)
+    subject.layout.setCustomFolders([{ name: 'Projects', slug: 'projects', count: 3, path: 'Projects' }])
+    expect(subject.layout.activeFolder.value).toBe(folder)
+    expect(subject.selected).toEqual(selected)
+    // Later lists never move the user again.
+    subject.layout.handleSelectFolder('inbox')
+    subject.layout.setCustomFolders([{ name: 'Projects', slug: 'projects', count: 3, path: 'Projects' }])
+    expect(subject.layout.activeFolder.value).toBe('inbox')
+  })
+
   it('mirrors folder, tool and open message into the address', async () => {
     subject = layoutWith()
     subject.layout.setMessages(inboxList('m1'))

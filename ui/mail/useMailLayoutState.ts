@@ -113,6 +113,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
   const activeFolder = ref(start.folder)
   const activeTool = ref<SideTool>(start.tool)
   const pendingMessage = ref<string | null>(start.pendingMessage)
+  let pendingFolder = start.pendingFolder
   const messages = ref<MessageSummary[]>([])
   const companionMessages = ref<MessageSummary[]>([])
   const selectedMessages = ref<string[]>([])
@@ -369,6 +370,22 @@ export function createMailLayoutState(options: MailLayoutOptions) {
 
   function setCustomFolders(list: readonly CustomFolder[]): void {
     customFolders.value = [...list]
+    adoptPendingFolder(list)
+  }
+
+  /**
+   * The address named one of the user's own folders (a reload there, a jump
+   * from another account's tree): open it once the first folder list shows
+   * it exists, unless the user has gone elsewhere meanwhile.
+   */
+  function adoptPendingFolder(list: readonly CustomFolder[]): void {
+    const slug = pendingFolder
+    if (slug === null) return
+    pendingFolder = null
+    if (!list.some((folder) => folder.slug === slug)) return
+    if (activeFolder.value !== 'inbox' || viewingThread.value || searchQuery.value) return
+    activeFolder.value = slug
+    events.selectFolder?.(slug)
   }
 
   function adjustFolderUnread(slug: string, delta: number): number {
@@ -386,6 +403,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
   }
 
   function handleSelectFolder(slug: string): void {
+    pendingFolder = null
     activeTool.value = ''
     showCompose.value = false
     clearConversation()
