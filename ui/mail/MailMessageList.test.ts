@@ -390,6 +390,15 @@ describe('rows and states', () => {
     expect(emitted(list, 'search')).toEqual([['']])
   })
 
+  it('says a folder that could not be loaded failed, with a retry, instead of calling it empty', async () => {
+    const list = await mountList({ threads: [], activeFolder: 'projects', loadFailed: true })
+    expect(list.text()).not.toContain('This folder is empty')
+    expect(list.get('.empty-state').classes()).toContain('load-failed')
+    expect(list.text()).toContain('Something went wrong')
+    await list.get('.empty-state button').trigger('click')
+    expect(emitted(list, 'retry')).toHaveLength(1)
+  })
+
   it('shows placeholders while the first load runs', async () => {
     const list = await mountList({ threads: [], isLoading: true })
     expect(list.findAll('.placeholder-rows > div')).toHaveLength(10)

@@ -42,11 +42,14 @@ export function useFolderLoading(context: MailViewContext) {
   const { memory, layout, recentlyActed } = context
   /** Folder keys whose loading state is shown (nothing of them on screen yet). */
   const loadingKeys = reactive(new Set<string>())
+  /** Folder keys whose last load failed while nothing of them was held. */
+  const failedKeys = reactive(new Set<string>())
   const retryMarks = new Set<string>()
   const timers = new Set<ReturnType<typeof setTimeout>>()
 
   const pageState = computed(() => memory.page(currentKey(context)))
   const isLoading = computed(() => loadingKeys.has(currentKey(context)))
+  const loadFailed = computed(() => failedKeys.has(currentKey(context)))
   const hasMoreOnServer = computed(() => pageState.value.hasMore)
   const loadingMore = computed(() => pageState.value.loadedPages > 0 && pageState.value.loading)
   const serverTotalCount = computed(() => pageState.value.total)
@@ -138,6 +141,7 @@ export function useFolderLoading(context: MailViewContext) {
     const remembered = memory.has(key)
     if (!remembered) loadingKeys.add(key)
     recentlyActed.prune()
+    failedKeys.delete(key)
     memory.setPage(key, { loadedPages: 0, total: 0, hasMore: false, loading: true })
     try {
       if (slug === 'scheduled') {
@@ -184,10 +188,12 @@ export function useFolderLoading(context: MailViewContext) {
       } else {
         const held = memory.get(key)?.length ?? 0
         if (held > 0) memory.setPage(key, { loadedPages: pagesFor(held), total: held, hasMore: held >= PAGE_SIZE })
+        else failedKeys.add(key)
         scheduleRetry(mailboxId, slug, key)
       }
     } catch (error) {
       console.error('Failed to load folder messages:', error)
+      if ((memory.get(key)?.length ?? 0) === 0) failedKeys.add(key)
     } finally {
       loadingKeys.delete(key)
       memory.setPage(key, { loading: false })
@@ -264,6 +270,7 @@ export function useFolderLoading(context: MailViewContext) {
 
   return {
     isLoading,
+    loadFailed,
     hasMoreOnServer,
     loadingMore,
     serverTotalCount,
