@@ -189,6 +189,22 @@ describe('signing out', () => {
     for (const account of row.stored) await offline.deleteOfflineDb(account.mailboxId)
   })
 
+  it('removes the device keys of every mailbox whose session ends, and only those', async () => {
+    storeSession([A, B], A.email)
+    const perMailbox = (id: string) => [`webmail_user_settings_v2:${id}`, `quorvel.jmapState:${id}`, `quorvel.classicSort.${id}`]
+    const kept = ['quorvel.theme', 'quorvel.classicSort.default', 'quorvel.readingPane.ratio.right', `other-app:${A.mailboxId}`]
+    for (const key of [...perMailbox(A.mailboxId), ...perMailbox(B.mailboxId), ...kept]) localStorage.setItem(key, '1')
+    const { store } = await loadStore()
+    const present = (keys: string[]) => keys.filter((key) => localStorage.getItem(key) !== null)
+
+    store.signOut(A.email)
+    expect(present(perMailbox(A.mailboxId))).toEqual([])
+    expect(present(perMailbox(B.mailboxId))).toEqual(perMailbox(B.mailboxId))
+    store.signOutAll()
+    expect(present(perMailbox(B.mailboxId))).toEqual([])
+    expect(present(kept)).toEqual(kept)
+  })
+
   it('logs a failed deletion of the offline database without the sign-out failing', async () => {
     storeSession([A, B], A.email)
     const { store } = await loadStore()

@@ -13,6 +13,7 @@ import type { DelegatedMailbox } from '@/api/types'
 import { deleteAllOfflineDbs, deleteOfflineDb } from '@/offline/offlineDatabase'
 import { readJson, readStorage, removeStorage, writeJson, writeStorage } from '@/shell/storage'
 import { closeAllComposeWindows } from './composeWindows'
+import { removeMailboxKeys } from './mailboxKeys'
 import {
   ACCOUNTS_KEY,
   ACTIVE_EMAIL_KEY,
@@ -40,6 +41,11 @@ const activeEmail = computed<string | null>(() => activeAccount.value?.email ?? 
 const allAccounts = computed<WebmailAccount[]>(() => [...accounts.value, ...delegated.value])
 
 // ---------------------------------------------------------------- reading the stored state
+
+/** Another stored account of the same mailbox (its keys stay while one remains). */
+function findAccountOfMailbox(mailboxId: string, except: WebmailAccount): WebmailAccount | undefined {
+  return mailboxId ? accounts.value.find((account) => account !== except && account.mailboxId === mailboxId) : undefined
+}
 
 function findAccount<T extends WebmailAccount>(list: readonly T[], email: string | null): T | undefined {
   return email === null ? undefined : list.find((account) => sameAddress(account.email, email))
@@ -180,6 +186,7 @@ function signOut(email: string): void {
   if (!removed) return
   const wasActive = activeAccount.value === removed
   void clearOfflineData(removed.mailboxId)
+  if (!findAccountOfMailbox(removed.mailboxId, removed)) removeMailboxKeys(removed.mailboxId)
   storeAccounts(accounts.value.filter((account) => account !== removed))
   closeAllComposeWindows()
   if (wasActive) storeActiveAddress(accounts.value[0]?.email ?? null)
@@ -189,6 +196,7 @@ function signOut(email: string): void {
 function signOutAll(): void {
   ensureLoaded()
   const perAccount = accounts.value.map((account) => clearOfflineData(account.mailboxId))
+  for (const account of accounts.value) removeMailboxKeys(account.mailboxId)
   void Promise.allSettled(perAccount)
     .then(() => deleteAllOfflineDbs())
     .catch(() => undefined)
