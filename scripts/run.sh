@@ -15,7 +15,11 @@ trap 'kill $service_pid 2>/dev/null || true; wait $service_pid 2>/dev/null || tr
 
 for _ in $(seq 1 100); do
   curl -fsS -o /dev/null "http://$listen/" 2>/dev/null && break
-  kill -0 $service_pid 2>/dev/null || { echo "The local mail service did not start." >&2; exit 1; }
+  kill -0 $service_pid 2>/dev/null || {
+    echo "The local mail service did not start on $listen (see the line above)." >&2
+    echo "When that address is taken, pick another one: make run SERVICE_LISTEN=127.0.0.1:7011" >&2
+    exit 1
+  }
   sleep 0.1
 done
 
