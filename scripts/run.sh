@@ -37,7 +37,7 @@ MSG
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "  Opening the desktop app…  (close its window to stop)"
-  "$host_bin"
+  "$host_bin" --service "http://$listen"
 else
   echo "  No display found: open http://$listen/ in a browser.  (Ctrl+C stops the service)"
   wait $service_pid
