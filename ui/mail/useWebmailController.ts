@@ -248,6 +248,11 @@ export function useWebmailController() {
     accountMenuOpen.value = false
   }
 
+  /** A write got no answer: reload what may be stale, keeping what is shown when that fails too. */
+  function onWakeup(): void {
+    if (counts.folderCountsLoaded.value) void fullRefresh()
+  }
+
   async function afterSettingsLoaded(mailboxId: string): Promise<void> {
     const store = useMailboxSettings(mailboxId)
     await store.ensureLoaded()
@@ -280,6 +285,7 @@ export function useWebmailController() {
   async function start(): Promise<void> {
     document.addEventListener('click', onDocumentClick)
     window.addEventListener('keydown', onKeydown)
+    window.addEventListener('api:wakeup', onWakeup)
     stopShortcuts.value = listenToShortcuts({
       compose,
       archive: () => actions.conversationOrSelection('archive'),
@@ -335,6 +341,7 @@ export function useWebmailController() {
   onBeforeUnmount(() => {
     document.removeEventListener('click', onDocumentClick)
     window.removeEventListener('keydown', onKeydown)
+    window.removeEventListener('api:wakeup', onWakeup)
     stopShortcuts.value?.()
     tick.stop()
     folders.dispose()
