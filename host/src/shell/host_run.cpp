@@ -14,6 +14,7 @@
 #include "shell/app_context.h"
 #include "shell/asset_scheme.h"
 #include "shell/bridge.h"
+#include "shell/downloads.h"
 #include "shell/main_window.h"
 #include "shell/menu_bar.h"
 #include "shell/service_registry.h"
@@ -92,6 +93,10 @@ void run(int argc, char** argv, AutomationHooks* automation) {
   auto runtime = WebRuntime::create(context);
   if (!runtime) fatal("the web runtime cannot start: " + runtime.error());
   if (automation && automation->active()) automation->prepare(runtime->context());
+  save_downloads_to_user_folder(runtime->context(), context.identifier,
+                                [&state](const std::string& event, const Json& payload) {
+                                  state.events.emit(event, payload);
+                                });
   MenuBar menu_bar(state);
   menu_bar.set_menu(make_default_menu(context.product_name));
 
