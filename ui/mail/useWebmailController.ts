@@ -12,7 +12,7 @@ import { syncWindowDays } from '@/offline/offlineMode'
 import { useSyncEngine } from '@/offline/useSyncEngine'
 import { enterMailView } from '@/session/mailViewEntry'
 import { useWebmailAccounts } from '@/session/useWebmailAccounts'
-import { applyLanguageSetting, translate } from '@/shell/i18n'
+import { applyLanguageSetting, i18n, translate } from '@/shell/i18n'
 import { isDesktop } from '@/shell/platform'
 import { useConfirmation } from '@/shell/useConfirmation'
 import { useMailboxSettings } from '@/shell/useMailboxSettings'
@@ -164,7 +164,9 @@ export function useWebmailController() {
     else await fullRefresh()
     const slug = layout.activeFolder.value
     const custom = layout.customFolders.value.find((folder) => folder.slug === slug)
-    toasts.success('Refreshed', `${custom ? custom.name : capitalised(slug)} is up to date`)
+    const systemName = i18n.global.te(`folders.${slug}`) ? translate(`folders.${slug}`) : null
+    const folder = custom ? custom.name : (systemName ?? capitalised(slug))
+    toasts.success(translate('toasts.refreshed'), translate('toasts.folderUpToDate', { folder }))
   }
 
   const tick = useRefreshTick({
