@@ -129,6 +129,10 @@ describe('message list in the browser', () => {
     await page.waitForFunction((count) => document.querySelectorAll('.message-row[aria-selected="true"]').length === count, 4)
     const selected = await page.$$eval('.message-row[aria-selected="true"]', (rows) => rows.map((row) => row.getAttribute('data-message-id')))
     assert.deepEqual(selected, range)
+    const ticked = await page.$$eval('.message-row .row-checkbox:checked', (boxes) =>
+      boxes.map((box) => box.closest('.message-row').getAttribute('data-message-id')),
+    )
+    assert.deepEqual(ticked, range, 'the boxes of the selected rows show a tick')
 
     await page.click('[data-bulk="archive"]')
     await page.waitForSelector('.toast:has-text("Archived")', { timeout: UI_TIMEOUT_MS })

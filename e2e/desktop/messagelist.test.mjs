@@ -185,6 +185,10 @@ describe('message list in the desktop window', () => {
       'four selected rows',
     )
     assert.deepEqual(selected, range)
+    const ticked = await run(
+      `return [...document.querySelectorAll('.message-row .row-checkbox')].filter((box) => box.checked).map((box) => box.closest('.message-row').dataset.messageId)`,
+    )
+    assert.deepEqual(ticked, range, 'the boxes of the selected rows show a tick')
 
     await clickElement('[data-bulk="archive"]')
     const toast = await waitInPage(

@@ -14,6 +14,12 @@ const DEMO = 'demo@quorvel.test'
 const DEMO2 = 'demo2@quorvel.test'
 const ORIGIN = 'quorvel://localhost'
 const WAIT_MS = 20_000
+// Sign-out and account switches make the page load itself afresh. Unlike a
+// WebDriver navigation, whose command returns only once the page has loaded,
+// such a load runs inside the wait: unload, the embedded files, parsing the
+// interface and every resource up to the load event. On a busy machine that
+// alone can take longer than an in-page change.
+const PAGE_LOAD_MS = 60_000
 const artifactsDir = join(repoRoot, 'e2e', 'artifacts')
 
 
@@ -41,13 +47,27 @@ after(async () => {
 const waitUntil = (session, expression, what, args = []) =>
   session.waitFor(`return (${expression})`, { args, what, timeoutMs: WAIT_MS })
 
-const atPath = (session, path) =>
-  waitUntil(
-    session,
-    `document.readyState === 'complete' && location.pathname + location.search === arguments[0]`,
-    `arrival at ${path}`,
-    [path],
+/**
+ * The interface is shown at `path`: the address says so and the application
+ * has drawn into its root. That is the state the test goes on from; the load
+ * event (every image and icon of the page fetched) is not.
+ */
+const atPath = (session, path, { timeoutMs = WAIT_MS, reloaded = false } = {}) =>
+  session.waitFor(
+    `return location.pathname + location.search === arguments[0] && (document.getElementById('app')?.childElementCount ?? 0) > 0` +
+      (reloaded ? ` && ${newDocument}` : ''),
+    { args: [path], what: `arrival at ${path}${reloaded ? ' in a new document' : ''}`, timeoutMs },
   )
+
+/**
+ * Marks the document shown now. Actions that end in a page load (sign-out,
+ * switching accounts) change the session, and what the old document draws
+ * from it, before the new document arrives: a wait that only looks at the
+ * screen can be met by the old document, and the next step then races the
+ * load. Waiting for the mark to be gone waits for the new document itself.
+ */
+const markDocument = (session) => session.execute(`window.__e2eOldDocument = true`)
+const newDocument = `window.__e2eOldDocument !== true`
 
 /** Clicks an element once it is there, as a user's click would reach it. */
 async function click(session, selector) {
@@ -149,8 +169,9 @@ describe('the session in the desktop window', () => {
   test('choosing the other mailbox’s Inbox in the tree switches to it', async () => {
     const { session } = desktop
     await click(session, `.tree-account-row[data-email="${DEMO}"]`)
+    await markDocument(session)
     await click(session, `.tree-account:has([data-email="${DEMO}"]) .tree-folder[data-slug="inbox"]`)
-    await atPath(session, '/webmail?folder=inbox')
+    await atPath(session, '/webmail?folder=inbox', { timeoutMs: PAGE_LOAD_MS, reloaded: true })
     await treeShowsActive(session, DEMO)
     const stored = await storedSession(session)
     assert.equal(stored.active, DEMO)
@@ -160,7 +181,12 @@ describe('the session in the desktop window', () => {
   test('signing out of the active mailbox from the account menu keeps the other one', async () => {
     const { session } = desktop
     await click(session, 'button[aria-label="Account menu"]')
+    await markDocument(session)
     await click(session, '[data-action="sign-out"]')
+    await session.waitFor(`return ${newDocument} && document.querySelector('.tree-account-row') !== null`, {
+      what: 'the mail view loaded afresh',
+      timeoutMs: PAGE_LOAD_MS,
+    })
     await treeShowsActive(session, DEMO2)
     const stored = await storedSession(session)
     assert.deepEqual(stored.emails, [DEMO2])
@@ -173,8 +199,10 @@ describe('the session in the desktop window', () => {
     assert.deepEqual((await storedSession(session)).emails, [DEMO2, DEMO])
 
     await click(session, 'button[aria-label="Account menu"]')
+    await markDocument(session)
     await click(session, '[data-action="sign-out-all"]')
-    await atPath(session, '/webmail/login')
+    await atPath(session, '/webmail/login', { timeoutMs: PAGE_LOAD_MS, reloaded: true })
+    await waitUntil(session, `document.querySelector('[data-testid="login-submit"]')`, 'the sign-in form')
     assert.deepEqual(await storedSession(session), {
       emails: null,
       tokens: null,

@@ -16,7 +16,7 @@ TEST(Grants, EveryOperationTheInterfaceIsPromisedIsAllowed) {
         "remove_listener"}},
       {"event", {"emit", "emit_to", "listen", "unlisten"}},
       {"window",
-       {"inner_size", "outer_position", "scale_factor", "theme", "title", "is_maximized",
+       {"inner_size", "outer_position", "scale_factor", "theme", "set_theme", "title", "is_maximized",
         "is_focused", "available_monitors", "monitor_from_point", "internal_toggle_maximize"}},
       {"webview",
        {"get_all_webviews", "webview_position", "webview_size", "internal_toggle_devtools"}},

@@ -54,6 +54,19 @@ TEST(HttpServer, ServesTheInterfaceAndKeepsTestControlsOff) {
   EXPECT_EQ(client.send("POST", "/__test/clock", R"({"advanceSeconds":1})").status, 404);
 }
 
+// Two services on one port would answer in turn; the second must refuse to start.
+TEST(HttpServer, RefusesToStartOnAPortAnotherServiceListensOn) {
+  testing::TempDir first;
+  testing::TempDir second;
+  testing::ServiceProcess running({"--data", first.path().string()});
+  const std::string taken = "127.0.0.1:" + std::to_string(running.port());
+  EXPECT_THROW(testing::ServiceProcess({"--data", second.path().string(), "--listen", taken}),
+               std::runtime_error);
+  // The first one still answers.
+  testing::ApiClient client(running.port());
+  EXPECT_EQ(client.send("GET", "/api/mail/nothing").status, 404);
+}
+
 TEST(HttpServer, RefusesToSeedDemoMailboxesWithoutAPassword) {
   testing::TempDir data;
   EXPECT_THROW(testing::ServiceProcess({"--data", data.path().string(), "--seed-demo"}),

@@ -2,7 +2,7 @@ import { isDesktopHost } from '@/shell/hostBridge'
 
 declare global {
   interface Window {
-    /** Set by test builds of the desktop host to point at a throw-away service. */
+    /** Set by the desktop host when a service address was chosen at its start (and by its test build). */
     __QUORVEL_API_BASE__?: string
   }
 }

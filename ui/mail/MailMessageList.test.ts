@@ -183,6 +183,23 @@ describe('selection', () => {
     )
   }
 
+  it('ticks a row box the click selected, and leaves it empty when the selection did not take it', async () => {
+    const list = await mountList()
+    const box = () => list.get('[data-message-id="m3"] .row-checkbox').element as HTMLInputElement
+    box().click()
+    await list.setProps({ selectedMessages: ['m3'] })
+    await flushPromises()
+    expect(box().checked).toBe(true)
+    box().click()
+    await list.setProps({ selectedMessages: [] })
+    await flushPromises()
+    expect(box().checked).toBe(false)
+    // A click whose toggle the parent ignores leaves the box as the selection says.
+    box().click()
+    await flushPromises()
+    expect(box().checked).toBe(false)
+  })
+
   it('selects a range from the anchor with a shift-click on a checkbox, but only the row on a shift-click on the row', async () => {
     const list = await mountList()
     await clickCheckbox(list, 'm3')
@@ -395,6 +412,15 @@ describe('rows and states', () => {
     expect(document.querySelector('[data-field="hasTheWords"]')).toBeNull()
     await list.get('.search-options').trigger('click')
     expect(document.querySelector('[data-field="hasTheWords"]')).not.toBeNull()
+  })
+
+  it('says a folder that could not be loaded failed, with a retry, instead of calling it empty', async () => {
+    const list = await mountList({ threads: [], activeFolder: 'projects', loadFailed: true })
+    expect(list.text()).not.toContain('This folder is empty')
+    expect(list.get('.empty-state').classes()).toContain('load-failed')
+    expect(list.text()).toContain('Something went wrong')
+    await list.get('.empty-state button').trigger('click')
+    expect(emitted(list, 'retry')).toHaveLength(1)
   })
 
   it('shows placeholders while the first load runs', async () => {

@@ -40,17 +40,19 @@ describe('reading pane', () => {
     expect((mountPane(mode).vm as unknown as { ratio: number }).ratio).toBe(expected)
   })
 
+  // A right pane keeps 480 px for the message view: in a 1000 px pane the list stops at 52 %.
   it.each([
-    ['right', 1095, 0, '80'],
-    ['right', 100, 0, '15'],
-    ['right', 433.7, 0, '33'],
-    ['below', 0, 50 + 600 * 0.627, '63'],
-  ] as const)('dragging in "%s" mode to (%d, %d) saves %s as a whole number', async (mode, x, y, saved) => {
-    const wrapper = mountPane(mode)
+    ['right', 1095, 0, 1000, '52'],
+    ['right', 3095, 0, 3000, '80'],
+    ['right', 100, 0, 1000, '15'],
+    ['right', 433.7, 0, 1000, '33'],
+    ['below', 0, 50 + 600 * 0.627, 1000, '63'],
+  ] as const)('dragging in "%s" mode to (%d, %d) in a pane %d px wide saves %s as a whole number', async (mode, x, y, width, saved) => {
+    const wrapper = mountPane(mode, { left: 100, top: 50, width, height: 600 })
     drag(wrapper, x, y)
     await flushPromises()
     expect(localStorage.getItem(ratioKey(mode))).toBe(saved)
-    expect(wrapper.get('.reading-pane-list').attributes('style')).toContain(`${saved}%`)
+    expect((wrapper.vm as unknown as { ratio: number }).ratio).toBe(Number(saved))
   })
 
   it('shows the placeholder while no conversation is open', () => {

@@ -19,6 +19,11 @@ export interface StartQuery {
 
 export interface StartState {
   folder: string
+  /**
+   * A folder the address names that is not a system folder: one of the
+   * user's own folders, which is known only once the folder list has loaded.
+   */
+  pendingFolder: string | null
   tool: SideTool
   pendingMessage: string | null
 }
@@ -36,8 +41,10 @@ export function readStartQuery(query: StartQuery): StartState {
   const folder = firstValue(query.folder)
   const tool = firstValue(query.tool)
   const msg = firstValue(query.msg)
+  const known = folder !== null && START_FOLDERS.has(folder)
   return {
-    folder: folder !== null && START_FOLDERS.has(folder) ? folder : 'inbox',
+    folder: known ? folder : 'inbox',
+    pendingFolder: !known && folder ? folder : null,
     tool: isSideTool(tool) ? tool : '',
     pendingMessage: msg ? msg : null,
   }

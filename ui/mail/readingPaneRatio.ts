@@ -31,9 +31,16 @@ export function clampRatio(ratio: number): number {
 
 /**
  * The ratio for a pointer at `offset` pixels from the pane's leading edge, or
- * null when the pane has no size to measure against.
+ * null when the pane has no size to measure against. `viewMinSize` pixels stay
+ * for the message view.
  */
-export function ratioAt(offset: number, size: number): number | null {
+export function ratioAt(offset: number, size: number, viewMinSize = 0): number | null {
   if (!(size > 0)) return null
-  return clampRatio((offset / size) * 100)
+  const ratio = clampRatio((offset / size) * 100)
+  // The message view keeps room for its toolbar; the list still keeps its minimum.
+  const roomForView = ((size - viewMinSize) / size) * 100
+  return Math.max(MIN_RATIO, Math.min(ratio, roomForView))
 }
+
+/** Width the message view keeps beside the list: its toolbar and a readable line. */
+export const VIEW_MIN_WIDTH = 480

@@ -16,6 +16,7 @@ export function useFolderCounts(context: MailViewContext) {
     if (!mailboxId) return
     try {
       let answer: Awaited<ReturnType<typeof context.api.getFolders>> | null = null
+      const askedAt = context.layout.unreadRevision()
       try {
         answer = await context.api.getFolders(mailboxId)
       } catch {
@@ -25,7 +26,7 @@ export function useFolderCounts(context: MailViewContext) {
       }
       if (answer) {
         const listed = readListedFolders(answer.folders)
-        context.layout.updateFolders(buildSystemFolders(listed))
+        context.layout.updateFolders(buildSystemFolders(listed), askedAt)
         context.layout.setCustomFolders(buildCustomFolders(listed))
       }
       folderCountsLoaded.value = true

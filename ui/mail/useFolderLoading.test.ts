@@ -65,6 +65,8 @@ describe('current-folder load', () => {
     await fixture.folders.loadCurrentFolder()
     expect(fixture.shownIds()).toEqual([])
     expect(fixture.folders.isLoading.value).toBe(false)
+    // Nothing held: the list must say the load failed, not that the folder is empty.
+    expect(fixture.folders.loadFailed.value).toBe(true)
 
     const loads = () => service.callsOf('getMessages').length
     expect(loads()).toBe(1)
@@ -78,8 +80,12 @@ describe('current-folder load', () => {
     service.down.delete('getMessages')
     await fixture.folders.loadCurrentFolder()
     expect(fixture.shownIds()).toEqual(['m1'])
+    expect(fixture.folders.loadFailed.value).toBe(false)
     service.down.add('getMessages')
     await fixture.folders.loadCurrentFolder()
+    // What is held stays on screen and counts as loaded.
+    expect(fixture.shownIds()).toEqual(['m1'])
+    expect(fixture.folders.loadFailed.value).toBe(false)
     await fixture.showFolder('sent')
     const inboxLoads = () =>
       service.callsOf('getMessages').filter(([query]) => (query as { folder: string }).folder === 'INBOX').length

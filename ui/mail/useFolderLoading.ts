@@ -42,6 +42,8 @@ export function useFolderLoading(context: MailViewContext) {
   const { memory, layout, recentlyActed } = context
   /** Folder keys whose loading state is shown (nothing of them on screen yet). */
   const loadingKeys = reactive(new Set<string>())
+  /** Folder keys whose last load failed while nothing of them was held. */
+  const failedKeys = reactive(new Set<string>())
   const retryMarks = new Set<string>()
   /** The list each folder shows straight from the local copy, while nothing newer replaced it. */
   const shownLocal = new Map<string, MessageSummary[]>()
@@ -49,6 +51,7 @@ export function useFolderLoading(context: MailViewContext) {
 
   const pageState = computed(() => memory.page(currentKey(context)))
   const isLoading = computed(() => loadingKeys.has(currentKey(context)))
+  const loadFailed = computed(() => failedKeys.has(currentKey(context)))
   const hasMoreOnServer = computed(() => pageState.value.hasMore)
   const loadingMore = computed(() => pageState.value.loadedPages > 0 && pageState.value.loading)
   const serverTotalCount = computed(() => pageState.value.total)
@@ -186,6 +189,7 @@ export function useFolderLoading(context: MailViewContext) {
     const remembered = memory.has(key)
     if (!remembered) loadingKeys.add(key)
     recentlyActed.prune()
+    failedKeys.delete(key)
     memory.setPage(key, { loadedPages: 0, total: 0, hasMore: false, loading: true })
     try {
       if (slug === 'scheduled') {
@@ -244,10 +248,12 @@ export function useFolderLoading(context: MailViewContext) {
         shownLocal.delete(key)
         const held = memory.get(key)?.length ?? 0
         if (held > 0) memory.setPage(key, { loadedPages: pagesFor(held), total: held, hasMore: held >= PAGE_SIZE })
+        else failedKeys.add(key)
         scheduleRetry(mailboxId, slug, key)
       }
     } catch (error) {
       console.error('Failed to load folder messages:', error)
+      if ((memory.get(key)?.length ?? 0) === 0) failedKeys.add(key)
     } finally {
       loadingKeys.delete(key)
       memory.setPage(key, { loading: false })
@@ -324,6 +330,7 @@ export function useFolderLoading(context: MailViewContext) {
 
   return {
     isLoading,
+    loadFailed,
     hasMoreOnServer,
     loadingMore,
     serverTotalCount,

@@ -49,6 +49,22 @@ describe('mail layout state', () => {
     expect(subject.layout.pendingMessage.value).toBe(pending)
   })
 
+  it.each([
+    ['a folder of the list', { folder: 'projects' }, undefined, 'projects', ['projects']],
+    ['a folder the list lacks', { folder: 'gone' }, undefined, 'inbox', []],
+    ['a folder the user left before the list came', { folder: 'projects' }, 'sent', 'sent', ['sent']],
+  ])('opens %s named by the start address once the folder list is known', (_case, query, chosen, folder, selected) => {
+    subject = layoutWith({ initialQuery: query })
+    if (chosen) subject.layout.handleSelectFolder(chosen)
+    subject.layout.setCustomFolders([{ name: 'Projects', slug: 'projects', count: 3, path: 'Projects' }])
+    expect(subject.layout.activeFolder.value).toBe(folder)
+    expect(subject.selected).toEqual(selected)
+    // Later lists never move the user again.
+    subject.layout.handleSelectFolder('inbox')
+    subject.layout.setCustomFolders([{ name: 'Projects', slug: 'projects', count: 3, path: 'Projects' }])
+    expect(subject.layout.activeFolder.value).toBe('inbox')
+  })
+
   it('mirrors folder, tool and open message into the address', async () => {
     subject = layoutWith()
     subject.layout.setMessages(inboxList('m1'))
@@ -107,6 +123,27 @@ describe('mail layout state', () => {
     subject.layout.updateFolders(counts(5))
     expect(subject.layout.folders.value[0]!.unread).toBe(5)
     expect(subject.layout.adjustFolderUnread('nowhere', -1)).toBe(0)
+  })
+
+  it('lays only the changes made after a count was asked for over that count', () => {
+    let now = 1_000_000
+    subject = layoutWith({ now: () => now })
+    const counts = (unread: number) => [{ name: 'Inbox', slug: 'inbox', count: 10, unread }]
+    subject.layout.updateFolders(counts(5))
+    const before = subject.layout.unreadRevision()
+    subject.layout.adjustFolderUnread('inbox', -2)
+    const between = subject.layout.unreadRevision()
+    subject.layout.adjustFolderUnread('inbox', -1)
+    now += 1000
+    // Asked before both changes: the service's 5 knows neither.
+    subject.layout.updateFolders(counts(5), before)
+    expect(subject.layout.folders.value[0]!.unread).toBe(2)
+    // Asked between them: its 3 holds the first already.
+    subject.layout.updateFolders(counts(3), between)
+    expect(subject.layout.folders.value[0]!.unread).toBe(2)
+    // Asked after both: taken as it is.
+    subject.layout.updateFolders(counts(2), subject.layout.unreadRevision())
+    expect(subject.layout.folders.value[0]!.unread).toBe(2)
   })
 
   it('counts an unread adjustment from its latest change, and adds up changes made meanwhile', () => {

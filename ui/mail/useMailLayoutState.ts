@@ -15,7 +15,7 @@ import { useConfirmation, type ConfirmationOptions } from '@/shell/useConfirmati
 import type { ReaderMessage } from '@/reader/readerTypes'
 import type { SystemFolder } from './folderCounts'
 import type { CustomFolder } from './folderNames'
-import { adjustUnread, initialSystemFolders, withRecentAdjustments, type UnreadAdjustments } from './folderUnread'
+import { adjustUnread, createUnreadAdjustments, initialSystemFolders, withRecentAdjustments } from './folderUnread'
 import { conversationOf, closingTarget } from './openConversation'
 import { deriveLists } from './layoutThreads'
 import { mirroredQuery, readStartQuery, type SideTool, type SideToolName, type StartQuery } from './layoutQuery'
@@ -115,6 +115,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
   const activeFolder = ref(start.folder)
   const activeTool = ref<SideTool>(start.tool)
   const pendingMessage = ref<string | null>(start.pendingMessage)
+  let pendingFolder = start.pendingFolder
   const messages = ref<MessageSummary[]>([])
   const companionMessages = ref<MessageSummary[]>([])
   const selectedMessages = ref<string[]>([])
@@ -129,7 +130,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
   const desktopSidebarCollapsed = ref(readStorage(SIDEBAR_COLLAPSED_KEY) === '1')
   const folders = shallowRef<SystemFolder[]>(initialSystemFolders())
   const customFolders = shallowRef<CustomFolder[]>([])
-  const adjustments: UnreadAdjustments = new Map()
+  const adjustments = createUnreadAdjustments()
   const storageUsed = ref(0)
   const storageTotal = ref(0)
   const storagePercent = ref(0)
@@ -360,12 +361,34 @@ export function createMailLayoutState(options: MailLayoutOptions) {
 
   // ---------------------------------------------------------------- folders, tools, sidebar
 
-  function updateFolders(list: readonly SystemFolder[]): void {
-    folders.value = withRecentAdjustments(list, adjustments, now())
+  /** `askedAt`: the `unreadRevision()` noted when the counts were requested. */
+  function updateFolders(list: readonly SystemFolder[], askedAt?: number): void {
+    folders.value = withRecentAdjustments(list, adjustments, now(), askedAt)
+  }
+
+  /** Numbers the local unread changes; a count pass notes it before asking the service. */
+  function unreadRevision(): number {
+    return adjustments.revision
   }
 
   function setCustomFolders(list: readonly CustomFolder[]): void {
     customFolders.value = [...list]
+    adoptPendingFolder(list)
+  }
+
+  /**
+   * The address named one of the user's own folders (a reload there, a jump
+   * from another account's tree): open it once the first folder list shows
+   * it exists, unless the user has gone elsewhere meanwhile.
+   */
+  function adoptPendingFolder(list: readonly CustomFolder[]): void {
+    const slug = pendingFolder
+    if (slug === null) return
+    pendingFolder = null
+    if (!list.some((folder) => folder.slug === slug)) return
+    if (activeFolder.value !== 'inbox' || viewingThread.value || searchQuery.value) return
+    activeFolder.value = slug
+    events.selectFolder?.(slug)
   }
 
   function adjustFolderUnread(slug: string, delta: number): number {
@@ -383,6 +406,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
   }
 
   function handleSelectFolder(slug: string): void {
+    pendingFolder = null
     activeTool.value = ''
     showCompose.value = false
     clearConversation()
@@ -507,6 +531,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
     clearSelection,
     toggleThreading,
     updateFolders,
+    unreadRevision,
     setCustomFolders,
     adjustFolderUnread,
     updateQuota,

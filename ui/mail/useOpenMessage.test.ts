@@ -45,6 +45,28 @@ describe('opening a message', () => {
     ).toHaveLength(marked)
   })
 
+  it('marks the unread messages of the row the user sees, whatever thread identifiers the service gave them', async () => {
+    const service = new FakeMailService({
+      INBOX: [
+        // One row: same subject and parties, but the service split them into two threads.
+        wireMessage('s1', { subject: 'Prize', threadId: 'ta' }),
+        wireMessage('s2', { subject: 'Re: Prize', threadId: 'tb', from: 'me@example.test', to: ['ann@example.test'] }),
+        // Another row that happens to share a thread identifier.
+        wireMessage('s3', { subject: 'Unrelated', threadId: 'ta' }),
+      ],
+    })
+    fixture = createMailViewFixture({ service })
+    await fixture.counts.loadFolderCounts()
+    await fixture.folders.loadCurrentFolder()
+    expect(fixture.layout.folders.value[0]!.unread).toBe(3)
+    await fixture.opening.openMessage('s2')
+    expect(service.callsOf('setReadStatus')).toEqual([['s1'], ['s2']])
+    expect(fixture.layout.folders.value[0]!.unread).toBe(1)
+    // A count refresh right after holds the reads already; they are not taken off again.
+    await fixture.counts.loadFolderCounts()
+    expect(fixture.layout.folders.value[0]!.unread).toBe(1)
+  })
+
   it('takes the new identifier the service gives a message when its flag changes', async () => {
     const service = new FakeMailService({ INBOX: [wireMessage('old-name')] })
     service.renames.set('old-name', 'new-name')

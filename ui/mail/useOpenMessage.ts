@@ -7,6 +7,7 @@
 import { reactive } from 'vue'
 import type { MessageSummary } from '@/api/types'
 import { openDraftCompose, type ComposeRequest } from './composeEntry'
+import { conversationKey } from './conversations'
 import {
   adjustUnread,
   currentKey,
@@ -16,7 +17,12 @@ import {
   type MailViewContext,
 } from './mailViewContext'
 
-/** Identifiers to mark read when `id` opens: its unread conversation, else itself when unread. */
+/**
+ * Identifiers to mark read when `id` opens: the unread messages of the
+ * conversation row the user sees (grouped by the list's conversation key,
+ * not the service's thread identifier, which may split or join rows
+ * differently), else the message itself when unread.
+ */
 export function idsToMarkRead(
   id: string,
   cached: readonly MessageSummary[],
@@ -24,8 +30,9 @@ export function idsToMarkRead(
 ): string[] {
   const message = cached.find((entry) => entry._id === id)
   if (!message) return []
-  if (threadingEnabled && message.threadId) {
-    return cached.filter((entry) => entry.threadId === message.threadId && !entry.isRead).map((entry) => entry._id)
+  if (threadingEnabled) {
+    const key = conversationKey(message)
+    return cached.filter((entry) => !entry.isRead && conversationKey(entry) === key).map((entry) => entry._id)
   }
   return message.isRead ? [] : [id]
 }

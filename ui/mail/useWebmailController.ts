@@ -12,7 +12,7 @@ import { searchLocalCopy } from '@/offline/localCopySearch'
 import { useSyncEngine } from '@/offline/useSyncEngine'
 import { enterMailView } from '@/session/mailViewEntry'
 import { useWebmailAccounts } from '@/session/useWebmailAccounts'
-import { applyLanguageSetting, translate } from '@/shell/i18n'
+import { applyLanguageSetting, i18n, translate } from '@/shell/i18n'
 import { isDesktop } from '@/shell/platform'
 import { useConfirmation } from '@/shell/useConfirmation'
 import { useMailboxSettings } from '@/shell/useMailboxSettings'
@@ -164,7 +164,9 @@ export function useWebmailController() {
     else await fullRefresh()
     const slug = layout.activeFolder.value
     const custom = layout.customFolders.value.find((folder) => folder.slug === slug)
-    toasts.success('Refreshed', `${custom ? custom.name : capitalised(slug)} is up to date`)
+    const systemName = i18n.global.te(`folders.${slug}`) ? translate(`folders.${slug}`) : null
+    const folder = custom ? custom.name : (systemName ?? capitalised(slug))
+    toasts.success(translate('toasts.refreshed'), translate('toasts.folderUpToDate', { folder }))
   }
 
   const tick = useRefreshTick({
@@ -248,6 +250,11 @@ export function useWebmailController() {
     accountMenuOpen.value = false
   }
 
+  /** A write got no answer: reload what may be stale, keeping what is shown when that fails too. */
+  function onWakeup(): void {
+    if (counts.folderCountsLoaded.value) void fullRefresh()
+  }
+
   async function afterSettingsLoaded(mailboxId: string): Promise<void> {
     const store = useMailboxSettings(mailboxId)
     await store.ensureLoaded()
@@ -280,6 +287,7 @@ export function useWebmailController() {
   async function start(): Promise<void> {
     document.addEventListener('click', onDocumentClick)
     window.addEventListener('keydown', onKeydown)
+    window.addEventListener('api:wakeup', onWakeup)
     stopShortcuts.value = listenToShortcuts({
       compose,
       archive: () => actions.conversationOrSelection('archive'),
@@ -335,6 +343,7 @@ export function useWebmailController() {
   onBeforeUnmount(() => {
     document.removeEventListener('click', onDocumentClick)
     window.removeEventListener('keydown', onKeydown)
+    window.removeEventListener('api:wakeup', onWakeup)
     stopShortcuts.value?.()
     tick.stop()
     folders.dispose()

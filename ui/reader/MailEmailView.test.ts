@@ -7,9 +7,11 @@ import type { ReaderMessage } from './readerTypes'
 import type { VueWrapper } from '@vue/test-utils'
 import { useToasts } from '@/shell/useToasts'
 import { LABEL_TOOLS } from './labelTools'
+import { flushPromises } from '@vue/test-utils'
 import { conversation, message, mountView, settle } from './testing/readerFixtures'
 
 const api = vi.hoisted(() => ({
+  getRawMessage: vi.fn(),
   sendMdn: vi.fn(),
   downloadAttachment: vi.fn(),
   getCalendars: vi.fn(),
@@ -137,16 +139,24 @@ describe('actions', () => {
       await wrapper!.find('.menu-toggle').trigger('click')
       await wrapper!.find('[data-entry="show-original"]').trigger('click')
     }
+    // Without the service's source the summary stands in.
+    api.getRawMessage.mockResolvedValue(null)
     await showOriginal()
+    await flushPromises()
+    expect(api.getRawMessage).toHaveBeenCalledWith('mb1', 'm0')
     expect(open).toHaveBeenCalledWith('', '_blank')
     expect(doc.title).toBe('Original: <b>Hi</b>')
     expect(doc.querySelectorAll('script, b')).toHaveLength(0)
     expect(doc.querySelector('pre')?.textContent).toContain('--- Body (HTML) ---\n<script>window.__ran = 1</script><p>x</p>')
     expect(fakeWindow.opener).toBeNull()
 
+    // In place (the desktop window), with the source the service holds, as text.
+    const raw = 'Received: from a\r\nSubject: <b>Hi</b>\r\nContent-Type: text/html\r\n\r\n<script>window.__ran = 1</script>'
+    api.getRawMessage.mockResolvedValue(raw)
     await showOriginal()
+    await flushPromises()
     const dialog = document.querySelector('.original-source')
-    expect(dialog?.querySelector('pre')?.textContent).toContain('Subject: <b>Hi</b>')
+    expect(dialog?.querySelector('pre')?.textContent).toBe(raw)
     expect(dialog?.querySelectorAll('b, script')).toHaveLength(0)
   })
 

@@ -12,8 +12,13 @@ import { isRemoteUrl, srcsetUrls } from './remoteUrl'
 export const BLOCKED_IMAGE_PLACEHOLDER =
   "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='20' height='20'%3E%3Crect width='20' height='20' fill='%23f3f4f6'/%3E%3C/svg%3E"
 
+/**
+ * Laid after the image's own style, so it wins over sizes the message gives
+ * the image: a held-back image is a small square, not an empty frame of the
+ * picture's size.
+ */
 export const BLOCKED_IMAGE_STYLE =
-  'background:#f3f4f6;min-width:20px;min-height:20px;border:1px dashed #d1d5db;border-radius:4px;'
+  'background:#f3f4f6;width:20px;height:20px;min-width:20px;min-height:20px;max-width:20px;max-height:20px;border:1px dashed #d1d5db;border-radius:4px;vertical-align:middle;'
 
 export const DEFAULT_BLOCKED_IMAGE_TITLE = 'External image blocked'
 
@@ -38,8 +43,16 @@ function placeholderFor(image: Element, title: string): void {
   image.setAttribute('data-blocked-src', source)
   image.setAttribute('src', BLOCKED_IMAGE_PLACEHOLDER)
   image.setAttribute('title', title)
-  const style = image.getAttribute('style') ?? ''
-  const separator = style && !style.trim().endsWith(';') ? ';' : ''
+  compactPlaceholder(image)
+}
+
+/** Shrinks a held-back image to the placeholder's size; its own sizes are kept aside. */
+function compactPlaceholder(image: Element): void {
+  holdBack(image, 'width')
+  holdBack(image, 'height')
+  const style = (image.getAttribute('style') ?? '').trim()
+  if (style.endsWith(BLOCKED_IMAGE_STYLE)) return
+  const separator = style && !style.endsWith(';') ? ';' : ''
   image.setAttribute('style', `${style}${separator}${BLOCKED_IMAGE_STYLE}`)
 }
 
@@ -52,6 +65,8 @@ function holdBackRemoteAttributes(root: ParentNode, title: string): void {
     if (element.localName === 'img' && element.namespaceURI !== SVG_NAMESPACE) placeholderFor(element, title)
     else holdBack(element, 'src')
   }
+  // Placeholders the frame renderer's text rules put in: the tag's own style came first there.
+  for (const image of Array.from(root.querySelectorAll('img[data-blocked-src]'))) compactPlaceholder(image)
   for (const attribute of ['background', 'poster', 'data']) {
     for (const element of Array.from(root.querySelectorAll(`[${attribute}]`))) {
       if (isRemoteUrl(element.getAttribute(attribute) ?? '')) holdBack(element, attribute)

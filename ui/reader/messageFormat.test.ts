@@ -31,6 +31,7 @@ describe('dates', () => {
     ['yesterday late at night', new Date(2024, 2, 9, 23, 30), { key: 'dayAgo' }],
     ['a week ago', new Date(2024, 2, 3, 9, 0), { key: 'daysAgo', values: { count: 7 } }],
     ['eight days ago', new Date(2024, 2, 2, 9, 0), 'Mar 2'],
+    ['tomorrow (scheduled)', new Date(2024, 2, 11, 7, 0), 'Mar 11, 07:00'],
   ])('header date %s', (_, date, expected) => {
     expect(headerDate(date.toISOString(), now)).toEqual(expected)
   })

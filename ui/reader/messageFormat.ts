@@ -42,14 +42,19 @@ function clockTime(date: Date): string {
   return `${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}`
 }
 
-/** Today's time, "1 day ago", "{d} days ago" up to a week, else "Jan 5". */
+/**
+ * Today's time, "1 day ago", "{d} days ago" up to a week, else "Jan 5". A
+ * later day (a message scheduled for tomorrow) shows its day and time: the
+ * time alone would read as today.
+ */
 export function headerDate(receivedAt: string | undefined, now: Date): TextRef | string {
   const date = validDate(receivedAt)
   if (!date) return ''
   const messageDay = new Date(date.getFullYear(), date.getMonth(), date.getDate()).getTime()
   const today = new Date(now.getFullYear(), now.getMonth(), now.getDate()).getTime()
   const days = Math.round((today - messageDay) / DAY_MS)
-  if (days <= 0) return clockTime(date)
+  if (days < 0) return `${new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric' }).format(date)}, ${clockTime(date)}`
+  if (days === 0) return clockTime(date)
   if (days === 1) return { key: 'dayAgo' }
   if (days <= 7) return { key: 'daysAgo', values: { count: days } }
   return new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric' }).format(date)

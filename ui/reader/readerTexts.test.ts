@@ -27,3 +27,8 @@ test('the view follows the interface language at once', async () => {
   expect(wrapper.text()).not.toContain('Show details')
   wrapper.unmount()
 })
+
+test('the German texts address the reader informally', () => {
+  const formal = Object.entries(readerTexts.de).filter(([, text]) => /\b(Ihr|Ihre|Ihrer|Ihren|Ihrem|Ihnen)\b/.test(text))
+  expect(formal).toEqual([])
+})

@@ -83,7 +83,7 @@ const de: Record<ReaderTextKey, string> = {
   outbox: 'Postausgang',
   hiddenMessages: '{count} weitere Nachrichten',
   hiddenMessage: '1 weitere Nachricht',
-  imagesBlocked: 'Externe Bilder werden zum Schutz Ihrer Privatsphäre blockiert.',
+  imagesBlocked: 'Externe Bilder werden zum Schutz deiner Privatsphäre blockiert.',
   loadImages: 'Bilder laden',
   imageBlocked: 'Externes Bild blockiert',
   receiptRequested: 'Der Absender möchte benachrichtigt werden, wenn du diese Nachricht liest.',

@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest'
-import { hasRemoteContent } from './contentGuard'
+import { BLOCKED_IMAGE_STYLE, guardMessageContent, hasRemoteContent } from './contentGuard'
+import { applyFrameTextRules } from './frameDocument'
 import { cssValueIsRemote } from './cssGuard'
 import { isRemoteUrl, srcsetUrls } from './remoteUrl'
 
@@ -54,5 +55,27 @@ describe('the "Load images" banner', () => {
     ['a path with double slashes', '<img src="/a//b.png">', false],
   ])('%s: %s', (_, html, shown) => {
     expect(hasRemoteContent(html)).toBe(shown)
+  })
+})
+
+describe('held-back images', () => {
+  // One image as the inline renderer sees it, one as the frame's text rules leave it (its own style first).
+  test.each([
+    ['the inline renderer', '<img src="https://t.example/hero.jpg" width="600" height="400" style="width:600px;height:400px">'],
+    [
+      'the frame renderer',
+      applyFrameTextRules('<img style="width:600px;height:400px" width="600" src="https://t.example/hero.jpg">', false, 'blocked'),
+    ],
+  ])('shrink to a small placeholder in %s, keeping their sizes aside', (_, html) => {
+    const doc = new DOMParser().parseFromString(`<body>${html}</body>`, 'text/html')
+    guardMessageContent(doc, { blockRemote: true, pinPosition: false, scopeHost: false })
+    const image = doc.querySelector('img')!
+    expect(image.getAttribute('data-blocked-src')).toBe('https://t.example/hero.jpg')
+    expect(image.hasAttribute('width')).toBe(false)
+    expect(image.getAttribute('data-blocked-width')).toBe('600')
+    const style = image.getAttribute('style') ?? ''
+    // The placeholder's size comes last, so it wins over the message's own.
+    expect(style.lastIndexOf('width:20px')).toBeGreaterThan(style.lastIndexOf('width:600px'))
+    expect(style.endsWith(BLOCKED_IMAGE_STYLE)).toBe(true)
   })
 })

@@ -1,5 +1,5 @@
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createMemoryHistory, createRouter, type Router } from 'vue-router'
 import { installFakeFetch, ok, type FakeReply, type SeenRequest } from '@/api/testing/fakeFetch'
 import { accountFor, storeSession, storedAccounts, tokenFor } from './testing/sessionFixtures'
@@ -10,6 +10,12 @@ const Blank = { template: '<div data-testid="mail-view" />' }
 let loginReply: FakeReply
 let remoteReply: FakeReply
 let seen: SeenRequest[]
+
+// The first import of the page and what it draws takes seconds on a busy machine. Paid once
+// here, outside the time limit of any one case; the cases then re-run prepared modules.
+beforeAll(async () => {
+  await Promise.all([import('./WebmailLogin.vue'), import('@/shell/i18n'), import('@/shell/useToasts')])
+}, 60_000)
 
 beforeEach(() => {
   vi.resetModules()

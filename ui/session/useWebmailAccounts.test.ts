@@ -115,6 +115,27 @@ describe('addAccount', () => {
   })
 })
 
+describe('addresses that differ only in letter case', () => {
+  it('name one account when adding, reading, switching and signing out', async () => {
+    storeSession([A, B, { ...A, email: 'A@Quorvel.test' }], B.email)
+    const { store } = await loadStore()
+    // A stored copy under another spelling is read as the same account.
+    expect(storedEmails()).toEqual([A.email, B.email, 'A@Quorvel.test'])
+    expect(store.accounts.value.map((account) => account.email)).toEqual([A.email, B.email])
+
+    const renewed = { ...A, email: 'A@QUORVEL.TEST', token: tokenFor('renewed') }
+    store.addAccount(renewed)
+    expect(storedEmails()).toEqual(['A@QUORVEL.TEST', B.email])
+    expect(sessionKeys()).toMatchObject({ active: 'A@QUORVEL.TEST', authToken: renewed.token })
+
+    expect(store.switchAccount('b@QUORVEL.test')).toBe(true)
+    expect(sessionKeys()).toMatchObject({ active: B.email, authToken: B.token })
+
+    store.signOut('a@quorvel.test')
+    expect(storedEmails()).toEqual([B.email])
+  })
+})
+
 describe('switchAccount', () => {
   it('refuses an address that is not stored and changes nothing', async () => {
     storeSession([A, B], A.email)
@@ -166,6 +187,22 @@ describe('signing out', () => {
     await vi.waitFor(async () => expect(await databaseNames()).not.toContain(removedDb))
     for (const account of row.left) expect(await databaseNames()).toContain(`quorvel-mail-${account.mailboxId}`)
     for (const account of row.stored) await offline.deleteOfflineDb(account.mailboxId)
+  })
+
+  it('removes the device keys of every mailbox whose session ends, and only those', async () => {
+    storeSession([A, B], A.email)
+    const perMailbox = (id: string) => [`webmail_user_settings_v2:${id}`, `quorvel.jmapState:${id}`, `quorvel.classicSort.${id}`]
+    const kept = ['quorvel.theme', 'quorvel.classicSort.default', 'quorvel.readingPane.ratio.right', `other-app:${A.mailboxId}`]
+    for (const key of [...perMailbox(A.mailboxId), ...perMailbox(B.mailboxId), ...kept]) localStorage.setItem(key, '1')
+    const { store } = await loadStore()
+    const present = (keys: string[]) => keys.filter((key) => localStorage.getItem(key) !== null)
+
+    store.signOut(A.email)
+    expect(present(perMailbox(A.mailboxId))).toEqual([])
+    expect(present(perMailbox(B.mailboxId))).toEqual(perMailbox(B.mailboxId))
+    store.signOutAll()
+    expect(present(perMailbox(B.mailboxId))).toEqual([])
+    expect(present(kept)).toEqual(kept)
   })
 
   it('logs a failed deletion of the offline database without the sign-out failing', async () => {

@@ -13,6 +13,7 @@ import type { DelegatedMailbox } from '@/api/types'
 import { deleteAllOfflineDbs, deleteOfflineDb } from '@/offline/offlineDatabase'
 import { readJson, readStorage, removeStorage, writeJson, writeStorage } from '@/shell/storage'
 import { closeAllComposeWindows } from './composeWindows'
+import { removeMailboxKeys } from './mailboxKeys'
 import {
   ACCOUNTS_KEY,
   ACTIVE_EMAIL_KEY,
@@ -20,7 +21,7 @@ import {
   SESSION_USER_KEY,
   TREE_EXPANDED_KEY,
 } from './sessionKeys'
-import { domainPart, localPart, type DelegatedAccount, type WebmailAccount } from './webmailAccount'
+import { domainPart, localPart, sameAddress, type DelegatedAccount, type WebmailAccount } from './webmailAccount'
 
 const accounts = ref<WebmailAccount[]>([])
 /** The address stored as active; the active account falls back to the first one when nothing matches. */
@@ -34,12 +35,21 @@ let mirroredIdentity: string | null = null
 let delegatedRequest = 0
 
 const activeAccount = computed<WebmailAccount | null>(
-  () => accounts.value.find((account) => account.email === activeAddress.value) ?? accounts.value[0] ?? null,
+  () => findAccount(accounts.value, activeAddress.value) ?? accounts.value[0] ?? null,
 )
 const activeEmail = computed<string | null>(() => activeAccount.value?.email ?? null)
 const allAccounts = computed<WebmailAccount[]>(() => [...accounts.value, ...delegated.value])
 
 // ---------------------------------------------------------------- reading the stored state
+
+/** Another stored account of the same mailbox (its keys stay while one remains). */
+function findAccountOfMailbox(mailboxId: string, except: WebmailAccount): WebmailAccount | undefined {
+  return mailboxId ? accounts.value.find((account) => account !== except && account.mailboxId === mailboxId) : undefined
+}
+
+function findAccount<T extends WebmailAccount>(list: readonly T[], email: string | null): T | undefined {
+  return email === null ? undefined : list.find((account) => sameAddress(account.email, email))
+}
 
 function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value)
@@ -57,11 +67,10 @@ function text(value: unknown): string {
 function readStoredAccounts(): WebmailAccount[] {
   const stored = readJson<unknown>(ACCOUNTS_KEY, [])
   if (!Array.isArray(stored)) return []
-  const seen = new Set<string>()
   const result: WebmailAccount[] = []
   for (const entry of stored) {
-    if (!isRecord(entry) || typeof entry.email !== 'string' || entry.email === '' || seen.has(entry.email)) continue
-    seen.add(entry.email)
+    if (!isRecord(entry) || typeof entry.email !== 'string' || entry.email === '') continue
+    if (findAccount(result, entry.email)) continue
     const account: WebmailAccount = {
       ...entry,
       email: entry.email,
@@ -153,7 +162,7 @@ function addAccount(account: WebmailAccount): void {
   ensureLoaded()
   const record: WebmailAccount = { ...account }
   const next = [...accounts.value]
-  const at = next.findIndex((existing) => existing.email === record.email)
+  const at = next.findIndex((existing) => sameAddress(existing.email, record.email))
   if (at === -1) next.push(record)
   else next[at] = record
   storeAccounts(next)
@@ -163,8 +172,9 @@ function addAccount(account: WebmailAccount): void {
 
 function switchAccount(email: string): boolean {
   ensureLoaded()
-  if (!accounts.value.some((account) => account.email === email)) return false
-  storeActiveAddress(email)
+  const account = findAccount(accounts.value, email)
+  if (!account) return false
+  storeActiveAddress(account.email)
   mirrorActiveAccount()
   closeAllComposeWindows()
   return true
@@ -172,11 +182,12 @@ function switchAccount(email: string): boolean {
 
 function signOut(email: string): void {
   ensureLoaded()
-  const removed = accounts.value.find((account) => account.email === email)
+  const removed = findAccount(accounts.value, email)
   if (!removed) return
-  const wasActive = activeAccount.value?.email === email
+  const wasActive = activeAccount.value === removed
   void clearOfflineData(removed.mailboxId)
-  storeAccounts(accounts.value.filter((account) => account.email !== email))
+  if (!findAccountOfMailbox(removed.mailboxId, removed)) removeMailboxKeys(removed.mailboxId)
+  storeAccounts(accounts.value.filter((account) => account !== removed))
   closeAllComposeWindows()
   if (wasActive) storeActiveAddress(accounts.value[0]?.email ?? null)
   mirrorActiveAccount()
@@ -185,6 +196,7 @@ function signOut(email: string): void {
 function signOutAll(): void {
   ensureLoaded()
   const perAccount = accounts.value.map((account) => clearOfflineData(account.mailboxId))
+  for (const account of accounts.value) removeMailboxKeys(account.mailboxId)
   void Promise.allSettled(perAccount)
     .then(() => deleteAllOfflineDbs())
     .catch(() => undefined)
@@ -200,7 +212,7 @@ function signOutAll(): void {
 function setInboxUnread(email: string, count: number): void {
   ensureLoaded()
   if (!Number.isFinite(count)) return
-  const at = accounts.value.findIndex((account) => account.email === email)
+  const at = accounts.value.findIndex((account) => sameAddress(account.email, email))
   const current = accounts.value[at]
   if (!current || current.inboxUnread === count) return
   const next = [...accounts.value]

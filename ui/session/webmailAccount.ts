@@ -21,6 +21,15 @@ export interface DelegatedAccount extends WebmailAccount {
   delegateId: string
 }
 
+/**
+ * Whether two addresses name the same mailbox. Domains never depend on case,
+ * and the service looks mailboxes up without regard to the case of the local
+ * part either, so "Demo@Quorvel.test" is the mailbox "demo@quorvel.test".
+ */
+export function sameAddress(a: string, b: string): boolean {
+  return a.trim().toLowerCase() === b.trim().toLowerCase()
+}
+
 /** The part of an address before "@" (the whole text when it has none). */
 export function localPart(email: string): string {
   const at = email.indexOf('@')

@@ -17,6 +17,7 @@ function testRouter() {
   return createRouter({
     history: createMemoryHistory(),
     routes: [
+      { path: '/', component: View },
       { path: '/webmail', component: View },
       { path: '/webmail/login', component: View },
       { path: '/webmail/:folder', component: View },
@@ -54,8 +55,9 @@ afterEach(() => {
 
 describe('App', () => {
   it.each([
-    ['/webmail', true],
-    ['/webmail/archive', true],
+    ['/', true],
+    ['/webmail', false],
+    ['/webmail/archive', false],
     ['/webmail/login?add=1', false],
     ['/confidential/abc', false],
   ])('an api:wakeup event on %s re-creates the view: %s', async (address, recreated) => {

@@ -1,3 +1,4 @@
+import { flushPromises } from '@vue/test-utils'
 import { readFileSync } from 'node:fs'
 import { resolve } from 'node:path'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
@@ -128,5 +129,29 @@ describe('useTheme', () => {
     theme.initTheme()
     expect(theme.preference.value).toBe('dark')
     expect(system.listeners.size).toBe(1)
+  })
+
+  it('hands the choice to the desktop window, and "system" back to the desktop', async () => {
+    const themes: unknown[] = []
+    Object.defineProperty(window, '__QUORVEL_HOST__', {
+      configurable: true,
+      value: {
+        invoke: async (service: string, operation: string, args: { theme?: unknown } = {}) => {
+          if (service === 'window' && operation === 'set_theme') themes.push(args.theme)
+          return null
+        },
+      },
+    })
+    try {
+      const theme = await loadTheme('dark', false)
+      await flushPromises()
+      theme.setPreference('system')
+      await flushPromises()
+      theme.setPreference('light')
+      await flushPromises()
+      expect(themes).toEqual(['dark', null, 'light'])
+    } finally {
+      delete (window as { __QUORVEL_HOST__?: unknown }).__QUORVEL_HOST__
+    }
   })
 })

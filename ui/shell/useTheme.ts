@@ -1,4 +1,5 @@
 import { computed, effectScope, readonly, ref, watch } from 'vue'
+import { invokeHost, isDesktopHost } from './hostBridge'
 import { readStorage, writeStorage } from './storage'
 
 export type ThemePreference = 'light' | 'dark' | 'system'
@@ -54,6 +55,16 @@ function applyDarkClass(dark: boolean): void {
   }
 }
 
+/**
+ * The desktop window's native parts (its menu bar) follow the chosen theme;
+ * "system" hands them back to the desktop, so the engine's own reading of
+ * the system scheme is never coloured by the interface's choice.
+ */
+function tellHost(choice: ThemePreference): void {
+  if (!isDesktopHost()) return
+  void invokeHost('window', 'set_theme', { theme: choice === 'system' ? null : choice }).catch(() => undefined)
+}
+
 /** Reads the stored preference and keeps the `dark` class in step with it. Safe to call repeatedly. */
 export function initTheme(): void {
   if (initialised) return
@@ -63,6 +74,7 @@ export function initTheme(): void {
   // Detached so that a component calling this first does not take the watcher down with it.
   effectScope(true).run(() => {
     watch(isDark, applyDarkClass, { immediate: true, flush: 'sync' })
+    watch(preference, tellHost, { immediate: true })
   })
 }
 

@@ -21,6 +21,7 @@ GrantTable GrantTable::main_window() {
         "monitor_from_point",
         "scale_factor",
         "theme",
+        "set_theme",
         "title",
         "is_always_on_top",
         "is_closable",

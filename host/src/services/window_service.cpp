@@ -89,6 +89,17 @@ class WindowService final : public TableService {
           display(), static_cast<int>(int_arg(a, "x") / s), static_cast<int>(int_arg(a, "y") / s)));
     });
     on("theme", [this](const Json&) { return Json(prefers_dark() ? "dark" : "light"); });
+    // The interface's own theme, so the native parts (the menu bar) match the page: "dark",
+    // "light", or null to follow the desktop again.
+    on("set_theme", [this](const Json& a) {
+      const auto theme = a.contains("theme") && a["theme"].is_string() ? a["theme"].get<std::string>() : "";
+      if (!theme.empty() && theme != "dark" && theme != "light") throw CallError("unknown theme " + theme);
+      remember_desktop_theme();
+      GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(window()));
+      const gboolean dark = theme.empty() ? desktop_prefers_dark_ : theme == "dark";
+      g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
+      return Json(nullptr);
+    });
     on("is_always_on_top", [this](const Json&) { return Json(has_state(GDK_WINDOW_STATE_ABOVE)); });
     on("is_closable",
        [this](const Json&) { return Json(gtk_window_get_deletable(window()) != FALSE); });
@@ -132,7 +143,16 @@ class WindowService final : public TableService {
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window()));
     return gdk && (gdk_window_get_state(gdk) & flag) != 0;
   }
+  // The desktop's own preference, read before the interface first sets its theme; "theme"
+  // answers with it, so the interface's "system" choice keeps following the desktop.
+  void remember_desktop_theme() {
+    if (desktop_theme_known_) return;
+    desktop_prefers_dark_ = prefers_dark();
+    desktop_theme_known_ = true;
+  }
+
   bool prefers_dark() const {
+    if (desktop_theme_known_) return desktop_prefers_dark_;
     GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(window()));
     gboolean dark = FALSE;
     g_autofree char* theme = nullptr;
@@ -142,6 +162,8 @@ class WindowService final : public TableService {
   }
 
   HostState& state_;
+  bool desktop_theme_known_ = false;
+  bool desktop_prefers_dark_ = false;
 };
 
 }  // namespace

@@ -20,7 +20,7 @@ class Bridge {
   Bridge(HostState& state, const ServiceRegistry& services, std::vector<std::string> origins);
 
   // Registers the message handler and the injected script. `api_base`, when set, is exposed to
-  // the page as `window.__QUORVEL_API_BASE__` (test builds only).
+  // the page as `window.__QUORVEL_API_BASE__` (the service address chosen at start).
   Result<Done> install(WebKitUserContentManager* manager, const std::string& api_base);
 
   // The page's own origin ("scheme://host[:port]") of an address, or empty.

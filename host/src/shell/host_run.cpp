@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/service_address.h"
 #include "services/menu_service.h"
 #include "services/service_factories.h"
 #include "shell/app_context.h"
 #include "shell/asset_scheme.h"
 #include "shell/bridge.h"
+#include "shell/downloads.h"
 #include "shell/main_window.h"
 #include "shell/menu_bar.h"
 #include "shell/service_registry.h"
@@ -44,6 +46,11 @@ std::string executable_path() {
 void run(int argc, char** argv, AutomationHooks* automation) {
   mark_process_start();
   const std::vector<std::string> args(argv, argv + argc);
+  const auto service = choose_service_address(args, g_getenv("QUORVEL_SERVICE_URL"));
+  if (!service.error.empty()) {
+    std::fprintf(stderr, "quorvel-mail: %s\n", service.error.c_str());
+    std::exit(2);
+  }
 
   // 1. The application builder: the toolkit and the crypto library the bridge relies on.
   if (!gtk_init_check(&argc, &argv)) fatal("cannot open the display");
@@ -73,6 +80,12 @@ void run(int argc, char** argv, AutomationHooks* automation) {
     std::exit(101);
   }
   context = *std::move(built);
+  // A service chosen at start must be reachable from the page.
+  if (service.origin) {
+    for (auto& directive : context.security_policy) {
+      if (directive.name == "connect-src") directive.sources.push_back(*service.origin);
+    }
+  }
   mark_startup_step("context");
   state.scope = FsScope::for_current_user(context.identifier);
 
@@ -80,6 +93,10 @@ void run(int argc, char** argv, AutomationHooks* automation) {
   auto runtime = WebRuntime::create(context);
   if (!runtime) fatal("the web runtime cannot start: " + runtime.error());
   if (automation && automation->active()) automation->prepare(runtime->context());
+  save_downloads_to_user_folder(runtime->context(), context.identifier,
+                                [&state](const std::string& event, const Json& payload) {
+                                  state.events.emit(event, payload);
+                                });
   MenuBar menu_bar(state);
   menu_bar.set_menu(make_default_menu(context.product_name));
 
@@ -101,7 +118,9 @@ void run(int argc, char** argv, AutomationHooks* automation) {
   std::vector<std::string> origins{kAppOrigin};
   if (state.dev_mode) origins.push_back(context.dev_server_origin());
   Bridge bridge(state, services, origins);
-  const std::string api_base = automation && automation->active() ? automation->api_base() : "";
+  // The page learns a service address chosen at start the way the test build hands it one.
+  std::string api_base = automation && automation->active() ? automation->api_base() : "";
+  if (api_base.empty() && service.origin) api_base = *service.origin;
   if (auto installed = bridge.install(runtime->content(), api_base); !installed) {
     fatal(installed.error());
   }

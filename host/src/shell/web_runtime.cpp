@@ -9,7 +9,6 @@
 
 #include "core/preferred_languages.h"
 #include "shell/asset_scheme.h"
-#include "shell/downloads.h"
 
 namespace quorvel::host {
 
@@ -52,7 +51,6 @@ Result<WebRuntime> WebRuntime::create(const AppContext& app) {
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(context, app);
   set_system_languages(context);
-  save_downloads_to_user_folder(context, app.identifier);
   return Result<WebRuntime>::ok(WebRuntime(context, webkit_user_content_manager_new()));
 }
 

@@ -86,7 +86,8 @@ int runService(const Options& options) {
 
   int port = server.bind(options.host, options.port);
   if (port < 0) {
-    std::cerr << "Cannot listen on " << options.host << ":" << options.port << std::endl;
+    std::cerr << "Cannot listen on " << options.host << ":" << options.port
+              << ": the address is in use by another program or not available here" << std::endl;
     return 1;
   }
   worker.start();

@@ -1,5 +1,7 @@
 #include "http/http_server.hpp"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -41,6 +43,13 @@ HttpServer::HttpServer(Router& router, ServerHooks hooks, std::optional<StaticSi
   server_->new_task_queue = [] {
     return std::make_unique<httplib::ThreadPool>(kWorkerThreads).release();
   };
+  // The library's default lets a second server bind a port that one already
+  // listens on (SO_REUSEPORT), after which the two answer in turn. Only the
+  // quick restart over connections still closing (SO_REUSEADDR) is wanted.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
+  });
   server_->set_payload_max_length(kMaxPayloadBytes);
   server_->set_keep_alive_timeout(5);
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {

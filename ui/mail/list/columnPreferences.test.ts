@@ -84,8 +84,9 @@ describe('column operations', () => {
   })
 
   it('lays out the attachment column, then the columns in order with the subject taking the rest', () => {
+    // Narrow lists: correspondents and date give way down to their minimum, the subject to a share.
     expect(columnTemplate(['date', 'subject', 'correspondents'], { correspondents: 200, date: 90 })).toBe(
-      '16px 90px minmax(240px, 1fr) 200px',
+      '16px minmax(80px, 90px) minmax(min(240px, 35%), 1fr) minmax(96px, 200px)',
     )
   })
 })

@@ -138,10 +138,21 @@ export function resizedWidth(
   return clampWidth(column, gripAtColumn ? startWidth - dx : startWidth + dx)
 }
 
-/** The grid template of the data columns: attachment column, then the three in order. */
+/** Below this share of a narrow list the subject gives way too, so all columns stay in view. */
+const SUBJECT_MIN_SHARE = 35
+
+/**
+ * The grid template of the data columns: attachment column, then the three in
+ * order. Correspondents and date keep their chosen width while there is room
+ * and give way down to their minimum when the list is narrow (a reading pane
+ * beside it), so the date column shrinks with an ellipsis instead of being cut
+ * off at the row's edge.
+ */
 export function columnTemplate(order: readonly TableColumn[], widths: ColumnWidths): string {
   const tracks = order.map((column) =>
-    column === 'subject' ? `minmax(${SUBJECT_MIN_WIDTH}px, 1fr)` : `${widths[column]}px`,
+    column === 'subject'
+      ? `minmax(min(${SUBJECT_MIN_WIDTH}px, ${SUBJECT_MIN_SHARE}%), 1fr)`
+      : `minmax(${Math.min(WIDTH_LIMITS[column].min, widths[column])}px, ${widths[column]}px)`,
   )
   return [`${ATTACHMENT_COLUMN_WIDTH}px`, ...tracks].join(' ')
 }

@@ -1,12 +1,12 @@
 /** What an empty list says, by search text and folder. */
 
-export type EmptyAction = 'clear-search' | 'compose' | null
+export type EmptyAction = 'clear-search' | 'compose' | 'retry' | null
 
 export interface EmptyState {
-  kind: 'label' | 'search' | 'folder'
-  /** Catalogue keys of the title and the hint. */
+  kind: 'label' | 'search' | 'folder' | 'failed'
+  /** Catalogue keys of the title and the hint (none for a failure, which says all in its title). */
   title: string
-  hint: string
+  hint: string | null
   button: string | null
   action: EmptyAction
 }
@@ -24,13 +24,20 @@ const FOLDER_STATES: Readonly<Record<string, { title: string; hint: string; butt
   scheduled: { title: 'empty.scheduled', hint: 'empty.scheduledHint' },
 }
 
-export function emptyState(searchQuery: string, folder: string): EmptyState {
+/**
+ * `loadFailed`: the folder could not be loaded and nothing of it is held, so
+ * an empty list says nothing about the folder and must not read as empty.
+ */
+export function emptyState(searchQuery: string, folder: string, loadFailed = false): EmptyState {
   const query = searchQuery.trim()
   if (query !== '') {
     if (query.toLowerCase().startsWith('label:')) {
       return { kind: 'label', title: 'empty.label', hint: 'empty.labelHint', button: 'empty.ctaClearFilter', action: 'clear-search' }
     }
     return { kind: 'search', title: 'search.noResults', hint: 'search.noResultsHint', button: 'empty.ctaClearSearch', action: 'clear-search' }
+  }
+  if (loadFailed) {
+    return { kind: 'failed', title: 'common.error', hint: null, button: 'common.retry', action: 'retry' }
   }
   const state = Object.hasOwn(FOLDER_STATES, folder) ? FOLDER_STATES[folder] : { title: 'empty.folder', hint: 'empty.folderHint' }
   return {

@@ -12,8 +12,12 @@ export function localPageCount(rows: number, pageSize: number): number {
 }
 
 export interface PageCountInput {
+  /** Conversation rows held. */
   rows: number
+  /** Messages behind those rows; equal to `rows` when no two messages share a row. */
+  messages: number
   pageSize: number
+  /** The service's message count of the folder; left out while searching. */
   serverTotalCount: number | null | undefined
   hasMoreOnServer: boolean
 }
@@ -22,13 +26,22 @@ function serverCount(value: number | null | undefined): number | null {
   return typeof value === 'number' && Number.isFinite(value) && value > 0 ? value : null
 }
 
-/** Pages known to exist: held locally, reported by the service, plus one when the service has more. */
+/**
+ * The total the pager counts in rows. The service counts messages, which
+ * only says how many rows exist while every row is one message and more of
+ * them wait on the service; once everything is held the rows are the total.
+ */
+function rowTotal(input: PageCountInput): number {
+  const server = serverCount(input.serverTotalCount)
+  if (!input.hasMoreOnServer || server === null || input.messages !== input.rows) return input.rows
+  return Math.max(server, input.rows)
+}
+
+/** Pages known to exist: those held, those the service's count promises, and one more while it has more. */
 export function totalPageCount(input: PageCountInput): number {
   const local = localPageCount(input.rows, input.pageSize)
-  const server = serverCount(input.serverTotalCount)
-  let total = Math.max(1, Math.max(local, server === null ? local : Math.ceil(server / input.pageSize)))
-  if (input.hasMoreOnServer) total = Math.max(total, local + 1)
-  return total
+  if (!input.hasMoreOnServer) return local
+  return Math.max(local + 1, Math.ceil(rowTotal(input) / input.pageSize))
 }
 
 const grouped = new Intl.NumberFormat('en-US')
@@ -43,14 +56,13 @@ export type CountText =
   | { kind: 'range'; start: string; end: string; total: string }
   | null
 
-/** The count in the toolbar: rows held in infinite mode, else the page's range of the total. */
+/** The count in the toolbar: rows held in infinite mode, else the page's range of the rows' total. */
 export function countText(input: CountTextInput): CountText {
-  const server = serverCount(input.serverTotalCount)
-  if (input.rows === 0 || (!input.infiniteList && server === null)) return null
+  if (input.rows === 0) return null
   if (input.infiniteList) return { kind: 'emails', count: grouped.format(input.rows) }
   const first = (input.page - 1) * input.pageSize + 1
   const last = Math.min(input.page * input.pageSize, input.rows)
-  const total = Math.max(server ?? 0, input.rows)
+  const total = rowTotal(input)
   const more = input.hasMoreOnServer && total <= input.rows ? '+' : ''
   return { kind: 'range', start: grouped.format(first), end: grouped.format(last), total: `${grouped.format(total)}${more}` }
 }

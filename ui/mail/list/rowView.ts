@@ -56,7 +56,8 @@ export function buildRowView(row: ConversationRow, context: RowViewContext): Row
   const correspondent = context.correspondentOf(row)
   let draft: RowView['draft'] = null
   if (context.activeFolder === 'drafts') draft = row.count <= 1 ? 'replace' : null
-  else if (row.hasDraft) draft = 'suffix'
+  // A conversation without a correspondent to follow (a Sent draft with no recipient yet) reads "Draft".
+  else if (row.hasDraft) draft = correspondent ? 'suffix' : 'replace'
   const open = Boolean(context.openThreadId) && row.messages.some((message) => message._id === context.openThreadId)
   const labels: RowLabel[] = []
   for (const slug of latest.labelSlugs ?? []) {

@@ -10,6 +10,8 @@ import { countText, localPageCount, totalPageCount, type CountText } from './pag
 
 export interface PagingSource {
   rowCount: () => number
+  /** Messages behind the rows. */
+  messageCount: () => number
   firstRowId: () => string | undefined
   pageSize: () => number
   scrollMode: () => boolean
@@ -52,6 +54,7 @@ export function useListPaging(source: PagingSource, effects: PagingEffects): Lis
   const totalPages = computed(() =>
     totalPageCount({
       rows: source.rowCount(),
+      messages: source.messageCount(),
       pageSize: source.pageSize(),
       serverTotalCount: source.serverTotalCount(),
       hasMoreOnServer: source.hasMoreOnServer(),
@@ -66,6 +69,7 @@ export function useListPaging(source: PagingSource, effects: PagingEffects): Lis
   const count = computed(() =>
     countText({
       rows: source.rowCount(),
+      messages: source.messageCount(),
       pageSize: source.pageSize(),
       serverTotalCount: source.serverTotalCount(),
       hasMoreOnServer: source.hasMoreOnServer(),
@@ -75,7 +79,7 @@ export function useListPaging(source: PagingSource, effects: PagingEffects): Lis
   )
   const lastPageShown = computed(() => page.value >= localPages.value)
   const canPrevious = computed(() => page.value > 1)
-  const canNext = computed(() => page.value < totalPages.value || source.hasMoreOnServer())
+  const canNext = computed(() => page.value < localPages.value || source.hasMoreOnServer())
 
   function reset(): void {
     page.value = 1
@@ -104,7 +108,7 @@ export function useListPaging(source: PagingSource, effects: PagingEffects): Lis
 
   function onScrolled(distance: number): void {
     const scrollMode = source.scrollMode()
-    if (scrollMode && distance < SHOW_MORE_DISTANCE && page.value < totalPages.value) page.value += 1
+    if (scrollMode && distance < SHOW_MORE_DISTANCE && page.value < localPages.value) page.value += 1
     if (
       source.hasMoreOnServer() &&
       !source.loadingMore() &&
