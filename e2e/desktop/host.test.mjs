@@ -185,12 +185,14 @@ describe('bridge', () => {
 describe('network and origin', () => {
   let server
   let origin
+  let pageRequests = 0
 
   before(async () => {
     // A loopback server that allows the application's origin, as the local mail service does.
     server = createServer((request, response) => {
       response.setHeader('access-control-allow-origin', '*')
       if (request.url === '/page') {
+        pageRequests++
         response.setHeader('content-type', 'text/html')
         response.end('<!doctype html><title>foreign</title><p id="foreign">foreign page</p>')
         return
@@ -215,19 +217,24 @@ describe('network and origin', () => {
     assert.deepEqual(answer, { success: true, data: { path: '/api/ping' } })
   })
 
-  test('a page of another origin gets no bridge and cannot post to the host', async () => {
-    await desktop.session.navigate(`${origin}/page`)
-    await desktop.session.waitForElement('#foreign')
-    const outcome = await desktop.session.executeAsync(`
-      const done = arguments[0];
-      const handler = window.webkit?.messageHandlers?.quorvelHost;
-      const bridge = typeof window.__QUORVEL_HOST__;
-      if (!handler) { done({ bridge, posted: 'no handler' }); return; }
-      handler.postMessage(JSON.stringify({ service: 'app', operation: 'version', args: {} }))
-        .then((v) => done({ bridge, posted: 'answered ' + v }), (e) => done({ bridge, posted: String(e.message || e) }));`)
-    assert.equal(outcome.bridge, 'undefined')
-    assert.ok(!String(outcome.posted).startsWith('answered'), outcome.posted)
+  test('a page cannot replace the window with a page of another origin', async () => {
+    await desktop.session.navigate('quorvel://localhost/')
+    await desktop.session.waitForElement('#app')
+    pageRequests = 0
+    await desktop.session.execute('window.__stayed = true; location.href = arguments[0]', [`${origin}/page`])
+    // A navigation the window allowed would load the page; give it the time a load takes here.
+    const answer = await desktop.session.executeAsync(
+      `const [url, done] = arguments;
+       fetch(url).then((r) => r.json()).then(done, (e) => done(String(e)))`,
+      [`${origin}/api/after`],
+    )
+    assert.deepEqual(answer, { success: true, data: { path: '/api/after' } })
+    await sleep(1000)
+    assert.equal(pageRequests, 0, 'the foreign page was never requested')
+    assert.match(await desktop.session.execute('return location.href'), /^quorvel:\/\/localhost\//)
+    assert.equal(await desktop.session.execute('return window.__stayed === true'), true, 'the page was not replaced')
   })
+
 })
 
 describe('test build settings', () => {

@@ -68,6 +68,7 @@ let desktop
 let session
 let home
 let openedFile
+let phish
 const counters = {}
 
 before(async () => {
@@ -89,6 +90,7 @@ before(async () => {
     '',
   ].join('\r\n')
   await deliverRaw(service, { to: DEMO_ADDRESS, raw })
+  phish = await connectionCounter()
 
   // The desktop's default handler for web addresses writes them into a file.
   home = await mkdtemp(join(tmpdir(), 'quorvel-e2e-reader-'))
@@ -130,7 +132,9 @@ before(async () => {
 after(async () => {
   await desktop?.stop()
   await service?.stop()
-  for (const counter of Object.values(counters)) await new Promise((done) => counter.server.close(done))
+  for (const counter of [...Object.values(counters), phish].filter(Boolean)) {
+    await new Promise((done) => counter.server.close(done))
+  }
   if (home) await rm(home, { recursive: true, force: true })
 })
 
@@ -209,6 +213,14 @@ async function pointerClick({ x, y }) {
 async function openedUrls() {
   const text = await readFile(openedFile, 'utf8').catch(() => '')
   return text.split('\n').filter(Boolean)
+}
+
+/** Waits until the desktop's handler was asked to open `count` addresses; returns them all. */
+function openedAtLeast(count) {
+  return waitFor(async () => {
+    const urls = await openedUrls()
+    return urls.length >= count ? urls : null
+  }, `${count} addresses handed to the desktop`)
 }
 
 async function capture(name) {
@@ -294,9 +306,8 @@ describe('message view in the desktop window', () => {
   test('links open through the host opener and leave the window where it is', async () => {
     const before = await run('return location.href')
     await pointerClick(await bodyPoint('#web-link'))
-    const opened = await waitFor(async () => ((await openedUrls()).length > 0 ? openedUrls() : null), 'the opener')
     // The javascript: link clicked earlier opened nothing; the web link opened exactly once.
-    assert.deepEqual(opened, [LINK])
+    assert.deepEqual(await openedAtLeast(1), [LINK])
     assert.equal(await run('return location.href'), before)
     assert.ok(await run(`return document.querySelector(arguments[0]) !== null`, [BODY]))
     assert.equal(await run('return window.__hits'), 0)
@@ -356,4 +367,33 @@ describe('message view in the desktop window', () => {
     await run(`document.querySelector('.attachment-preview button[aria-label="Close"]').click()`)
     await waitInPage(`return document.querySelector('.attachment-preview') === null`)
   })
+})
+
+describe('a compromised page in the desktop window', () => {
+  test('cannot replace the window; an address the user clicks goes to the opener instead', async () => {
+    const already = (await openedUrls()).length
+    const before = await run('return location.href')
+    await run(`window.__stayed = true; location.href = arguments[0]`, [`http://127.0.0.1:${phish.port}/phish`])
+    // A link of the page itself (not of a message body), clicked by the user.
+    await run(
+      `const link = document.createElement('a');
+       link.id = 'e2e-nav-link';
+       link.href = arguments[0];
+       link.textContent = 'Help centre';
+       link.style.cssText = 'position:fixed;top:40px;left:40px;z-index:2147483647;padding:8px;background:#fff';
+       document.body.append(link)`,
+      ['https://example.test/help'],
+    )
+    const point = await run(
+      `const box = document.getElementById('e2e-nav-link').getBoundingClientRect();
+       return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) }`,
+    )
+    await pointerClick(point)
+    assert.deepEqual((await openedAtLeast(already + 1)).slice(already), ['https://example.test/help'])
+    assert.equal(await run('return location.href'), before)
+    assert.equal(await run('return window.__stayed === true'), true, 'the page was never replaced')
+    assert.equal(phish.hits, 0, 'the foreign page was never requested')
+    await run(`document.getElementById('e2e-nav-link').remove()`)
+  })
+
 })
