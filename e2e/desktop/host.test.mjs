@@ -120,13 +120,30 @@ describe('bridge', () => {
     assert.deepEqual(await desktop.session.invokeHost('fs', 'exists', { path: file }), { ok: true, value: true })
   })
 
-  test('refuses files outside the permitted folders', async () => {
-    for (const path of ['/usr/quorvel-e2e.txt', '/opt/quorvel-e2e.txt', join(desktop.home, '..', 'escape.txt')]) {
+  test('refuses files outside the permitted folders and the hidden files of the home folder', async () => {
+    const home = desktop.home
+    await writeFile(join(home, '.config', 'mimeapps.list'), '[Default Applications]\n')
+    const refused = [
+      '/usr/quorvel-e2e.txt',
+      '/opt/quorvel-e2e.txt',
+      join(home, '..', 'escape.txt'),
+      join(home, '.bashrc'),
+      join(home, '.ssh', 'authorized_keys'),
+      join(home, '.config', 'autostart', 'x.desktop'),
+      join(home, 'Documents', '.hidden', 'x'),
+    ]
+    for (const path of refused) {
       const result = await desktop.session.invokeHost('fs', 'write_text_file', { path, contents: 'x' })
       assert.equal(result.ok, false, path)
       assert.match(result.error, /not allowed/)
       assert.equal(existsSync(path), false)
     }
+    const read = await desktop.session.invokeHost('fs', 'read_text_file', { path: join(home, '.config', 'mimeapps.list') })
+    assert.equal(read.ok, false)
+    // The application's own data folder stays reachable.
+    const own = join(home, '.local', 'share', 'com.quorvel.mail', 'e2e-probe.txt')
+    assert.deepEqual(await desktop.session.invokeHost('fs', 'write_text_file', { path: own, contents: 'x' }), { ok: true, value: null })
+    assert.equal(await readFile(own, 'utf8'), 'x')
   })
 
   test('reads a file line by line through a resource', async () => {
