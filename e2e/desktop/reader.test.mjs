@@ -396,4 +396,12 @@ describe('a compromised page in the desktop window', () => {
     await run(`document.getElementById('e2e-nav-link').remove()`)
   })
 
+  test('mail addresses reach the mail program without attachment fields', async () => {
+    const already = (await openedUrls()).length
+    const result = await desktop.session.invokeHost('opener', 'open_url', {
+      url: 'mailto:someone@example.test?subject=Hi&attach=/etc/passwd&ATTACHMENT=%2Fetc%2Fshadow&%61ttach=/x',
+    })
+    assert.deepEqual(result, { ok: true, value: null })
+    assert.deepEqual((await openedAtLeast(already + 1)).slice(already), ['mailto:someone@example.test?subject=Hi'])
+  })
 })
