@@ -252,6 +252,26 @@ describe('network and origin', () => {
     assert.equal(await desktop.session.execute('return window.__stayed === true'), true, 'the page was not replaced')
   })
 
+  test('frames get no bridge, and the handler refuses calls without the page token', async () => {
+    await desktop.session.navigate('quorvel://localhost/')
+    await desktop.session.waitForElement('#app')
+    const outcome = await desktop.session.executeAsync(`
+      const done = arguments[0];
+      const frame = document.createElement('iframe');
+      frame.srcdoc = '<p>frame</p>';
+      frame.addEventListener('load', () => {
+        const child = frame.contentWindow;
+        const handler = child.webkit?.messageHandlers?.quorvelHost;
+        const bridge = typeof child.__QUORVEL_HOST__;
+        if (!handler) { done({ bridge, posted: 'no handler' }); return; }
+        const call = (token) => handler.postMessage(JSON.stringify({ token, service: 'app', operation: 'version', args: {} }))
+          .then((v) => 'answered ' + v, (e) => String(e.message || e));
+        Promise.all([call(undefined), call('0'.repeat(48))]).then((posted) => done({ bridge, posted }));
+      }, { once: true });
+      document.body.appendChild(frame);`)
+    assert.equal(outcome.bridge, 'undefined')
+    for (const posted of [outcome.posted].flat()) assert.ok(!String(posted).startsWith('answered'), posted)
+  })
 })
 
 describe('test build settings', () => {
