@@ -22,6 +22,7 @@ const UI_TIMEOUT_MS = 20_000
 const HOSTILE_SUBJECT = 'Your account needs attention'
 const PDF_SUBJECT = 'Vertrag zur Unterschrift: Rahmenvertrag Northwind Studio'
 const LINK = 'https://example.test/offer?from=mail'
+const AREA_LINK = 'https://example.test/map-area'
 const DATA_GIF = 'data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=='
 const BODY = '.mail-email-view .mail-html-body'
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
@@ -60,6 +61,7 @@ function hostileBody(at) {
 <table id="remote-background" background="${at.background}/paper.png" width="120" height="30"><tr><td>Table</td></tr></table>
 <div id="remote-style" style="width:40px;height:40px;background-image:url('${at.style}/tile.png')"></div>
 <p><a id="web-link" href="${LINK}">Open the offer</a></p>
+<p><img id="map-image" src="${DATA_GIF}" usemap="#offer-map" width="80" height="80" style="border:1px solid #999"><map name="offer-map"><area shape="rect" coords="0,0,80,80" href="${AREA_LINK}"></map></p>
 </div>`
 }
 
@@ -215,12 +217,35 @@ async function openedUrls() {
   return text.split('\n').filter(Boolean)
 }
 
+/** Runs a script, reloads the page and waits for the new page's folder tree. */
+async function reloadWith(script) {
+  await run(`${script}; window.__beforeReload = true; setTimeout(() => location.reload(), 0)`)
+  await waitInPage(
+    `return window.__beforeReload === undefined && document.querySelector('.tree-folder[data-slug="inbox"]') !== null`,
+    [],
+    'the reloaded mail view',
+  )
+}
+
 /** Waits until the desktop's handler was asked to open `count` addresses; returns them all. */
 function openedAtLeast(count) {
   return waitFor(async () => {
     const urls = await openedUrls()
     return urls.length >= count ? urls : null
   }, `${count} addresses handed to the desktop`)
+}
+
+/** The centre of an element inside the framed body, in viewport pixels. */
+function framedPoint(selector) {
+  return run(
+    `const frame = document.querySelector('.mail-email-view iframe');
+     const element = frame.contentDocument.querySelector(arguments[0]);
+     element.scrollIntoView({ block: 'center' });
+     const outer = frame.getBoundingClientRect();
+     const box = element.getBoundingClientRect();
+     return { x: Math.round(outer.left + box.left + Math.min(box.width / 2, 20)), y: Math.round(outer.top + box.top + box.height / 2) }`,
+    [selector],
+  )
 }
 
 async function capture(name) {
@@ -303,11 +328,13 @@ describe('message view in the desktop window', () => {
     await capture('desktop-reader-hostile')
   })
 
-  test('links open through the host opener and leave the window where it is', async () => {
+  test('links and image-map areas open through the host opener and leave the window where it is', async () => {
     const before = await run('return location.href')
     await pointerClick(await bodyPoint('#web-link'))
     // The javascript: link clicked earlier opened nothing; the web link opened exactly once.
     assert.deepEqual(await openedAtLeast(1), [LINK])
+    await pointerClick(await bodyPoint('#map-image'))
+    assert.deepEqual(await openedAtLeast(2), [LINK, AREA_LINK])
     assert.equal(await run('return location.href'), before)
     assert.ok(await run(`return document.querySelector(arguments[0]) !== null`, [BODY]))
     assert.equal(await run('return window.__hits'), 0)
@@ -328,6 +355,31 @@ describe('message view in the desktop window', () => {
       await run(`return document.body.textContent.includes('External images are blocked to protect your privacy.')`),
       false,
     )
+  })
+
+  test('links in the frame renderer open through the host opener', async () => {
+    const already = (await openedUrls()).length
+    await reloadWith(`localStorage.setItem('quorvel.messageRendering', 'frame')`)
+    try {
+      await openConversation(HOSTILE_SUBJECT)
+      await waitInPage(
+        `const doc = document.querySelector('.mail-email-view iframe')?.contentDocument;
+         return Boolean(doc?.querySelector('#web-link'))`,
+        [],
+        'the framed body',
+      )
+      const before = await run('return location.href')
+      await pointerClick(await framedPoint('#web-link'))
+      assert.deepEqual((await openedAtLeast(already + 1)).slice(already), [LINK])
+      assert.equal(await run('return location.href'), before)
+      assert.equal(
+        await run(`return document.querySelector('.mail-email-view iframe').contentWindow.location.href`),
+        'about:srcdoc',
+        'the frame stayed on the message',
+      )
+    } finally {
+      await reloadWith(`localStorage.removeItem('quorvel.messageRendering')`)
+    }
   })
 
   test('the PDF preview offers the download, as the engine cannot draw PDFs', async () => {
