@@ -23,6 +23,7 @@ const HOSTILE_SUBJECT = 'Your account needs attention'
 const PDF_SUBJECT = 'Vertrag zur Unterschrift: Rahmenvertrag Northwind Studio'
 const LINK = 'https://example.test/offer?from=mail'
 const AREA_LINK = 'https://example.test/map-area'
+const PROBE_SUBJECT = 'Your session has ended'
 const DATA_GIF = 'data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=='
 const BODY = '.mail-email-view .mail-html-body'
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
@@ -65,6 +66,17 @@ function hostileBody(at) {
 </div>`
 }
 
+// Mail CSS that lifts the body's containment in every spelling that once slipped through, and a
+// block that would then cover the whole window with a fake sign-in.
+function probeBody() {
+  const lift = '{contain:none!important;overflow:visible!important;position:static!important;isolation:auto!important}'
+  return `<p>Please sign in again.</p>
+<style>:host(:not(.x))${lift}</style>
+<style>:host(:is(*))${lift}</style>
+<style>@layer a{:host(:where(*))${lift}}</style>
+<div id="cover" style="position:absolute;top:-3000px;left:-3000px;width:6000px;height:6000px;z-index:2147483647;background:#dc2626">Sign in</div>`
+}
+
 let service
 let desktop
 let session
@@ -92,6 +104,13 @@ before(async () => {
     '',
   ].join('\r\n')
   await deliverRaw(service, { to: DEMO_ADDRESS, raw })
+  await deliverRaw(service, {
+    to: DEMO_ADDRESS,
+    raw: raw
+      .replace(`Subject: ${HOSTILE_SUBJECT}`, `Subject: ${PROBE_SUBJECT}`)
+      .replace(/Message-ID: <[^>]*>/, `Message-ID: <${Date.now()}.probe@accounts.example>`)
+      .replace(hostileBody(at), probeBody()),
+  })
   phish = await connectionCounter()
 
   // The desktop's default handler for web addresses writes them into a file.
@@ -355,6 +374,23 @@ describe('message view in the desktop window', () => {
       await run(`return document.body.textContent.includes('External images are blocked to protect your privacy.')`),
       false,
     )
+  })
+
+  test('mail CSS cannot lift the body over the application', async () => {
+    await openConversation(PROBE_SUBJECT)
+    await waitInPage(`return Boolean(document.querySelector(arguments[0])?.shadowRoot?.querySelector('#cover'))`, [BODY], 'the probe body')
+    const covered = await run(
+      `const body = document.querySelector(arguments[0]);
+       const controls = ['.tree-folder[data-slug="inbox"]', '.reading-pane-list', '.thread-toolbar', '.message-header'];
+       return controls.map((selector) => {
+         const box = document.querySelector(selector).getBoundingClientRect();
+         const hit = document.elementFromPoint(box.left + Math.min(box.width / 2, 40), box.top + box.height / 2);
+         return [selector, hit === body || body.contains(hit) || Boolean(hit?.closest('.mail-html-clip'))];
+       }).filter(([, isBody]) => isBody).map(([selector]) => selector)`,
+      [BODY],
+    )
+    assert.deepEqual(covered, [], 'no control of the application is covered by the body')
+    await capture('desktop-reader-css-probe')
   })
 
   test('links in the frame renderer open through the host opener', async () => {
