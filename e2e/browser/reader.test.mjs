@@ -31,7 +31,8 @@ before(async () => {
     remoteRequests.push(url.href)
     return route.fulfill({ status: 200, contentType: 'image/png', body: PIXEL })
   })
-  await page.goto(`${harness.baseUrl}/index.html`)
+  // Vite builds the page on first request, which takes a while on a busy machine.
+  await page.goto(`${harness.baseUrl}/index.html`, { timeout: 120_000 })
   await page.waitForFunction(() => window.__harness !== undefined, null, { timeout: 60_000 })
 })
 
@@ -267,6 +268,67 @@ describe('links and layout', () => {
       return [host, ...['a', 'b', 'c'].map((id) => root.getElementById(id))].map((el) => getComputedStyle(el).position)
     })
     assert.deepEqual(positions, ['static', 'static', 'static', 'static'])
+  })
+
+  describe('mail CSS cannot lift the body out of its box', () => {
+    const LIFT = '{contain:none!important;overflow:visible!important;position:static!important;isolation:auto!important}'
+    const COVER =
+      '<div id="cover" style="position:absolute;top:-3000px;left:-3000px;width:6000px;height:6000px;z-index:2147483647;background:#dc2626">Sign in again</div>'
+    const probes = [
+      { name: ':host(:not(.x))', css: `:host(:not(.x))${LIFT}` },
+      { name: ':host(:is(*))', css: `:host(:is(*))${LIFT}` },
+      { name: ':host(:where(*)) in a layer', css: `@layer a{:host(:where(*))${LIFT}}` },
+      { name: 'escaped :host', css: `:\\68 ost(:not(.x))${LIFT}` },
+      { name: '@scope (:host)', css: `@scope (:host) { :scope${LIFT} }` },
+      { name: ':host-context', css: `:host-context(:not(.x))${LIFT}` },
+    ]
+
+    /** Points around the body, each over the page's own control or outside the body's box. */
+    async function paintsOutside(renderer) {
+      return page.evaluate((selector) => {
+        const control = document.getElementById('outside-control')
+        const body = document.querySelector(selector)
+        const box = body.getBoundingClientRect()
+        const controlBox = control.getBoundingClientRect()
+        const points = [
+          [controlBox.left + controlBox.width / 2, controlBox.top + controlBox.height / 2],
+          [5, box.top + 5],
+          [innerWidth - 5, box.top + 5],
+          [box.left + 5, Math.min(innerHeight - 5, box.bottom + 20)],
+        ]
+        return points
+          .map(([x, y]) => document.elementFromPoint(x, y))
+          .filter((element) => element && (element === body || body.contains(element) || element.closest('.mail-html-clip')))
+          .map((element) => element.className || element.localName)
+      }, renderer === 'inline' ? '#stage .mail-html-body' : '#stage iframe')
+    }
+
+    before(async () => {
+      await page.evaluate(() => {
+        const control = document.createElement('button')
+        control.id = 'outside-control'
+        control.textContent = 'Compose'
+        document.body.prepend(control)
+      })
+    })
+    after(async () => {
+      await page.evaluate(() => document.getElementById('outside-control')?.remove())
+    })
+
+    for (const renderer of RENDERERS) {
+      for (const probe of probes) {
+        test(`${renderer}: ${probe.name}`, async () => {
+          await render(renderer, `<p>Your session ended.</p><style>${probe.css}</style>${COVER}`)
+          assert.deepEqual(await paintsOutside(renderer), [], 'the body paints nothing over the page')
+          if (renderer === 'inline') {
+            const kept = await page.evaluate(() =>
+              Array.from(document.querySelector('#stage .mail-html-body').shadowRoot.querySelectorAll('.mail-body style'), (s) => s.textContent).join('\n'),
+            )
+            assert.doesNotMatch(kept, /:host/i, 'no rule names the host any more')
+          }
+        })
+      }
+    }
   })
 
   test('inline: colour schemes in the dark theme', async () => {

@@ -165,6 +165,41 @@ describe('first painted frame', () => {
   }
 })
 
+describe('content-security policy', () => {
+  test('interface pages refuse scripts from elsewhere and added inline scripts; the page runs', async () => {
+    const browser = await browserWith()
+    try {
+      const { page } = browser
+      const response = await page.goto(`${service.baseUrl}/webmail/login`)
+      const policy = response.headers()['content-security-policy'] ?? ''
+      assert.match(policy, /script-src 'self' 'sha256-[A-Za-z0-9+/=]+'(;|$)/)
+      assert.match(policy, /object-src 'none'/)
+      await page.waitForFunction(() => window.__quorvelTest?.landings.length > 0, null, { timeout: HOOKS_TIMEOUT_MS })
+      const violated = await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const seen = []
+            document.addEventListener('securitypolicyviolation', (event) => {
+              seen.push(event.violatedDirective)
+              if (seen.length === 2) resolve(seen.sort())
+            })
+            const remote = document.createElement('script')
+            remote.src = 'https://scripts.example.com/x.js'
+            document.head.append(remote)
+            const inline = document.createElement('script')
+            inline.textContent = 'window.__injected = true'
+            document.head.append(inline)
+            setTimeout(() => resolve(seen.sort()), 5000)
+          }),
+      )
+      assert.deepEqual(violated, ['script-src-elem', 'script-src-elem'])
+      assert.equal(await page.evaluate(() => window.__injected ?? false), false)
+    } finally {
+      await browser.close()
+    }
+  })
+})
+
 for (const scheme of ['light', 'dark']) {
   describe(`toasts and confirmations (${scheme})`, () => {
     let browser

@@ -120,13 +120,30 @@ describe('bridge', () => {
     assert.deepEqual(await desktop.session.invokeHost('fs', 'exists', { path: file }), { ok: true, value: true })
   })
 
-  test('refuses files outside the permitted folders', async () => {
-    for (const path of ['/usr/quorvel-e2e.txt', '/opt/quorvel-e2e.txt', join(desktop.home, '..', 'escape.txt')]) {
+  test('refuses files outside the permitted folders and the hidden files of the home folder', async () => {
+    const home = desktop.home
+    await writeFile(join(home, '.config', 'mimeapps.list'), '[Default Applications]\n')
+    const refused = [
+      '/usr/quorvel-e2e.txt',
+      '/opt/quorvel-e2e.txt',
+      join(home, '..', 'escape.txt'),
+      join(home, '.bashrc'),
+      join(home, '.ssh', 'authorized_keys'),
+      join(home, '.config', 'autostart', 'x.desktop'),
+      join(home, 'Documents', '.hidden', 'x'),
+    ]
+    for (const path of refused) {
       const result = await desktop.session.invokeHost('fs', 'write_text_file', { path, contents: 'x' })
       assert.equal(result.ok, false, path)
       assert.match(result.error, /not allowed/)
       assert.equal(existsSync(path), false)
     }
+    const read = await desktop.session.invokeHost('fs', 'read_text_file', { path: join(home, '.config', 'mimeapps.list') })
+    assert.equal(read.ok, false)
+    // The application's own data folder stays reachable.
+    const own = join(home, '.local', 'share', 'com.quorvel.mail', 'e2e-probe.txt')
+    assert.deepEqual(await desktop.session.invokeHost('fs', 'write_text_file', { path: own, contents: 'x' }), { ok: true, value: null })
+    assert.equal(await readFile(own, 'utf8'), 'x')
   })
 
   test('reads a file line by line through a resource', async () => {
@@ -185,12 +202,14 @@ describe('bridge', () => {
 describe('network and origin', () => {
   let server
   let origin
+  let pageRequests = 0
 
   before(async () => {
     // A loopback server that allows the application's origin, as the local mail service does.
     server = createServer((request, response) => {
       response.setHeader('access-control-allow-origin', '*')
       if (request.url === '/page') {
+        pageRequests++
         response.setHeader('content-type', 'text/html')
         response.end('<!doctype html><title>foreign</title><p id="foreign">foreign page</p>')
         return
@@ -215,18 +234,43 @@ describe('network and origin', () => {
     assert.deepEqual(answer, { success: true, data: { path: '/api/ping' } })
   })
 
-  test('a page of another origin gets no bridge and cannot post to the host', async () => {
-    await desktop.session.navigate(`${origin}/page`)
-    await desktop.session.waitForElement('#foreign')
+  test('a page cannot replace the window with a page of another origin', async () => {
+    await desktop.session.navigate('quorvel://localhost/')
+    await desktop.session.waitForElement('#app')
+    pageRequests = 0
+    await desktop.session.execute('window.__stayed = true; location.href = arguments[0]', [`${origin}/page`])
+    // A navigation the window allowed would load the page; give it the time a load takes here.
+    const answer = await desktop.session.executeAsync(
+      `const [url, done] = arguments;
+       fetch(url).then((r) => r.json()).then(done, (e) => done(String(e)))`,
+      [`${origin}/api/after`],
+    )
+    assert.deepEqual(answer, { success: true, data: { path: '/api/after' } })
+    await sleep(1000)
+    assert.equal(pageRequests, 0, 'the foreign page was never requested')
+    assert.match(await desktop.session.execute('return location.href'), /^quorvel:\/\/localhost\//)
+    assert.equal(await desktop.session.execute('return window.__stayed === true'), true, 'the page was not replaced')
+  })
+
+  test('frames get no bridge, and the handler refuses calls without the page token', async () => {
+    await desktop.session.navigate('quorvel://localhost/')
+    await desktop.session.waitForElement('#app')
     const outcome = await desktop.session.executeAsync(`
       const done = arguments[0];
-      const handler = window.webkit?.messageHandlers?.quorvelHost;
-      const bridge = typeof window.__QUORVEL_HOST__;
-      if (!handler) { done({ bridge, posted: 'no handler' }); return; }
-      handler.postMessage(JSON.stringify({ service: 'app', operation: 'version', args: {} }))
-        .then((v) => done({ bridge, posted: 'answered ' + v }), (e) => done({ bridge, posted: String(e.message || e) }));`)
+      const frame = document.createElement('iframe');
+      frame.srcdoc = '<p>frame</p>';
+      frame.addEventListener('load', () => {
+        const child = frame.contentWindow;
+        const handler = child.webkit?.messageHandlers?.quorvelHost;
+        const bridge = typeof child.__QUORVEL_HOST__;
+        if (!handler) { done({ bridge, posted: 'no handler' }); return; }
+        const call = (token) => handler.postMessage(JSON.stringify({ token, service: 'app', operation: 'version', args: {} }))
+          .then((v) => 'answered ' + v, (e) => String(e.message || e));
+        Promise.all([call(undefined), call('0'.repeat(48))]).then((posted) => done({ bridge, posted }));
+      }, { once: true });
+      document.body.appendChild(frame);`)
     assert.equal(outcome.bridge, 'undefined')
-    assert.ok(!String(outcome.posted).startsWith('answered'), outcome.posted)
+    for (const posted of [outcome.posted].flat()) assert.ok(!String(posted).startsWith('answered'), posted)
   })
 })
 

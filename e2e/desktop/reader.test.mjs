@@ -22,6 +22,8 @@ const UI_TIMEOUT_MS = 20_000
 const HOSTILE_SUBJECT = 'Your account needs attention'
 const PDF_SUBJECT = 'Vertrag zur Unterschrift: Rahmenvertrag Northwind Studio'
 const LINK = 'https://example.test/offer?from=mail'
+const AREA_LINK = 'https://example.test/map-area'
+const PROBE_SUBJECT = 'Your session has ended'
 const DATA_GIF = 'data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=='
 const BODY = '.mail-email-view .mail-html-body'
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
@@ -60,7 +62,19 @@ function hostileBody(at) {
 <table id="remote-background" background="${at.background}/paper.png" width="120" height="30"><tr><td>Table</td></tr></table>
 <div id="remote-style" style="width:40px;height:40px;background-image:url('${at.style}/tile.png')"></div>
 <p><a id="web-link" href="${LINK}">Open the offer</a></p>
+<p><img id="map-image" src="${DATA_GIF}" usemap="#offer-map" width="80" height="80" style="border:1px solid #999"><map name="offer-map"><area shape="rect" coords="0,0,80,80" href="${AREA_LINK}"></map></p>
 </div>`
+}
+
+// Mail CSS that lifts the body's containment in every spelling that once slipped through, and a
+// block that would then cover the whole window with a fake sign-in.
+function probeBody() {
+  const lift = '{contain:none!important;overflow:visible!important;position:static!important;isolation:auto!important}'
+  return `<p>Please sign in again.</p>
+<style>:host(:not(.x))${lift}</style>
+<style>:host(:is(*))${lift}</style>
+<style>@layer a{:host(:where(*))${lift}}</style>
+<div id="cover" style="position:absolute;top:-3000px;left:-3000px;width:6000px;height:6000px;z-index:2147483647;background:#dc2626">Sign in</div>`
 }
 
 let service
@@ -68,6 +82,7 @@ let desktop
 let session
 let home
 let openedFile
+let phish
 const counters = {}
 
 before(async () => {
@@ -89,6 +104,14 @@ before(async () => {
     '',
   ].join('\r\n')
   await deliverRaw(service, { to: DEMO_ADDRESS, raw })
+  await deliverRaw(service, {
+    to: DEMO_ADDRESS,
+    raw: raw
+      .replace(`Subject: ${HOSTILE_SUBJECT}`, `Subject: ${PROBE_SUBJECT}`)
+      .replace(/Message-ID: <[^>]*>/, `Message-ID: <${Date.now()}.probe@accounts.example>`)
+      .replace(hostileBody(at), probeBody()),
+  })
+  phish = await connectionCounter()
 
   // The desktop's default handler for web addresses writes them into a file.
   home = await mkdtemp(join(tmpdir(), 'quorvel-e2e-reader-'))
@@ -130,7 +153,9 @@ before(async () => {
 after(async () => {
   await desktop?.stop()
   await service?.stop()
-  for (const counter of Object.values(counters)) await new Promise((done) => counter.server.close(done))
+  for (const counter of [...Object.values(counters), phish].filter(Boolean)) {
+    await new Promise((done) => counter.server.close(done))
+  }
   if (home) await rm(home, { recursive: true, force: true })
 })
 
@@ -209,6 +234,37 @@ async function pointerClick({ x, y }) {
 async function openedUrls() {
   const text = await readFile(openedFile, 'utf8').catch(() => '')
   return text.split('\n').filter(Boolean)
+}
+
+/** Runs a script, reloads the page and waits for the new page's folder tree. */
+async function reloadWith(script) {
+  await run(`${script}; window.__beforeReload = true; setTimeout(() => location.reload(), 0)`)
+  await waitInPage(
+    `return window.__beforeReload === undefined && document.querySelector('.tree-folder[data-slug="inbox"]') !== null`,
+    [],
+    'the reloaded mail view',
+  )
+}
+
+/** Waits until the desktop's handler was asked to open `count` addresses; returns them all. */
+function openedAtLeast(count) {
+  return waitFor(async () => {
+    const urls = await openedUrls()
+    return urls.length >= count ? urls : null
+  }, `${count} addresses handed to the desktop`)
+}
+
+/** The centre of an element inside the framed body, in viewport pixels. */
+function framedPoint(selector) {
+  return run(
+    `const frame = document.querySelector('.mail-email-view iframe');
+     const element = frame.contentDocument.querySelector(arguments[0]);
+     element.scrollIntoView({ block: 'center' });
+     const outer = frame.getBoundingClientRect();
+     const box = element.getBoundingClientRect();
+     return { x: Math.round(outer.left + box.left + Math.min(box.width / 2, 20)), y: Math.round(outer.top + box.top + box.height / 2) }`,
+    [selector],
+  )
 }
 
 async function capture(name) {
@@ -291,12 +347,13 @@ describe('message view in the desktop window', () => {
     await capture('desktop-reader-hostile')
   })
 
-  test('links open through the host opener and leave the window where it is', async () => {
+  test('links and image-map areas open through the host opener and leave the window where it is', async () => {
     const before = await run('return location.href')
     await pointerClick(await bodyPoint('#web-link'))
-    const opened = await waitFor(async () => ((await openedUrls()).length > 0 ? openedUrls() : null), 'the opener')
     // The javascript: link clicked earlier opened nothing; the web link opened exactly once.
-    assert.deepEqual(opened, [LINK])
+    assert.deepEqual(await openedAtLeast(1), [LINK])
+    await pointerClick(await bodyPoint('#map-image'))
+    assert.deepEqual(await openedAtLeast(2), [LINK, AREA_LINK])
     assert.equal(await run('return location.href'), before)
     assert.ok(await run(`return document.querySelector(arguments[0]) !== null`, [BODY]))
     assert.equal(await run('return window.__hits'), 0)
@@ -317,6 +374,48 @@ describe('message view in the desktop window', () => {
       await run(`return document.body.textContent.includes('External images are blocked to protect your privacy.')`),
       false,
     )
+  })
+
+  test('mail CSS cannot lift the body over the application', async () => {
+    await openConversation(PROBE_SUBJECT)
+    await waitInPage(`return Boolean(document.querySelector(arguments[0])?.shadowRoot?.querySelector('#cover'))`, [BODY], 'the probe body')
+    const covered = await run(
+      `const body = document.querySelector(arguments[0]);
+       const controls = ['.tree-folder[data-slug="inbox"]', '.reading-pane-list', '.thread-toolbar', '.message-header'];
+       return controls.map((selector) => {
+         const box = document.querySelector(selector).getBoundingClientRect();
+         const hit = document.elementFromPoint(box.left + Math.min(box.width / 2, 40), box.top + box.height / 2);
+         return [selector, hit === body || body.contains(hit) || Boolean(hit?.closest('.mail-html-clip'))];
+       }).filter(([, isBody]) => isBody).map(([selector]) => selector)`,
+      [BODY],
+    )
+    assert.deepEqual(covered, [], 'no control of the application is covered by the body')
+    await capture('desktop-reader-css-probe')
+  })
+
+  test('links in the frame renderer open through the host opener', async () => {
+    const already = (await openedUrls()).length
+    await reloadWith(`localStorage.setItem('quorvel.messageRendering', 'frame')`)
+    try {
+      await openConversation(HOSTILE_SUBJECT)
+      await waitInPage(
+        `const doc = document.querySelector('.mail-email-view iframe')?.contentDocument;
+         return Boolean(doc?.querySelector('#web-link'))`,
+        [],
+        'the framed body',
+      )
+      const before = await run('return location.href')
+      await pointerClick(await framedPoint('#web-link'))
+      assert.deepEqual((await openedAtLeast(already + 1)).slice(already), [LINK])
+      assert.equal(await run('return location.href'), before)
+      assert.equal(
+        await run(`return document.querySelector('.mail-email-view iframe').contentWindow.location.href`),
+        'about:srcdoc',
+        'the frame stayed on the message',
+      )
+    } finally {
+      await reloadWith(`localStorage.removeItem('quorvel.messageRendering')`)
+    }
   })
 
   test('the PDF preview offers the download, as the engine cannot draw PDFs', async () => {
@@ -355,5 +454,42 @@ describe('message view in the desktop window', () => {
     }
     await run(`document.querySelector('.attachment-preview button[aria-label="Close"]').click()`)
     await waitInPage(`return document.querySelector('.attachment-preview') === null`)
+  })
+})
+
+describe('a compromised page in the desktop window', () => {
+  test('cannot replace the window; an address the user clicks goes to the opener instead', async () => {
+    const already = (await openedUrls()).length
+    const before = await run('return location.href')
+    await run(`window.__stayed = true; location.href = arguments[0]`, [`http://127.0.0.1:${phish.port}/phish`])
+    // A link of the page itself (not of a message body), clicked by the user.
+    await run(
+      `const link = document.createElement('a');
+       link.id = 'e2e-nav-link';
+       link.href = arguments[0];
+       link.textContent = 'Help centre';
+       link.style.cssText = 'position:fixed;top:40px;left:40px;z-index:2147483647;padding:8px;background:#fff';
+       document.body.append(link)`,
+      ['https://example.test/help'],
+    )
+    const point = await run(
+      `const box = document.getElementById('e2e-nav-link').getBoundingClientRect();
+       return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) }`,
+    )
+    await pointerClick(point)
+    assert.deepEqual((await openedAtLeast(already + 1)).slice(already), ['https://example.test/help'])
+    assert.equal(await run('return location.href'), before)
+    assert.equal(await run('return window.__stayed === true'), true, 'the page was never replaced')
+    assert.equal(phish.hits, 0, 'the foreign page was never requested')
+    await run(`document.getElementById('e2e-nav-link').remove()`)
+  })
+
+  test('mail addresses reach the mail program without attachment fields', async () => {
+    const already = (await openedUrls()).length
+    const result = await desktop.session.invokeHost('opener', 'open_url', {
+      url: 'mailto:someone@example.test?subject=Hi&attach=/etc/passwd&ATTACHMENT=%2Fetc%2Fshadow&%61ttach=/x',
+    })
+    assert.deepEqual(result, { ok: true, value: null })
+    assert.deepEqual((await openedAtLeast(already + 1)).slice(already), ['mailto:someone@example.test?subject=Hi'])
   })
 })

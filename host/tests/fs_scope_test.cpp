@@ -91,6 +91,36 @@ TEST_F(FsScopeTest, EscapesAndMalformedPathsAreRefused) {
   }
 }
 
+TEST_F(FsScopeTest, HiddenEntriesOfTheHomeFolderAreOutOfReachExceptTheAppsOwnData) {
+  const std::string app_data = home_ + "/.local/share/com.quorvel.mail";
+  fs::create_directories(app_data);
+  fs::create_directories(home_ + "/.config");
+  fs::create_symlink(home_ + "/.config", home_ + "/settings");
+  const FsScope s({home_, home_ + "/Documents", app_data}, home_, {app_data});
+  const struct {
+    std::string request;
+    bool allowed;
+  } cases[] = {
+      {home_ + "/.bashrc", false},
+      {home_ + "/.ssh/authorized_keys", false},
+      {home_ + "/.config/autostart/x.desktop", false},
+      {home_ + "/.config/mimeapps.list", false},
+      {home_ + "/Documents/.hidden/x", false},
+      {home_ + "/Documents/Quorvel Mail/.x", false},
+      {home_ + "/settings/autostart/x.desktop", false},  // a link into a hidden folder
+      {home_ + "/.local/share/com.quorvel.mail.evil/x", false},
+      {home_ + "/.local/share/other-app/x", false},
+      {app_data + "/archive/x.eml", true},
+      {app_data, true},
+      {home_ + "/Documents/Quorvel Mail/x.eml", true},
+      {home_ + "/notes..txt", true},
+      {home_, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<bool>(s.resolve(c.request)), c.allowed) << c.request;
+  }
+}
+
 TEST_F(FsScopeTest, RootsReachedThroughALinkStillMatch) {
   const FsScope linked({home_ + "/docs-link"});
   const auto resolved = linked.resolve(home_ + "/Documents/z.txt");

@@ -67,6 +67,37 @@ TEST(HttpServer, RefusesToStartOnAPortAnotherServiceListensOn) {
   EXPECT_EQ(client.send("GET", "/api/mail/nothing").status, 404);
 }
 
+// Interface pages carry a content-security policy that lets only the service's own scripts and
+// the page's own inline script (by its hash) run; other files carry none.
+TEST(HttpServer, InterfacePagesCarryAContentSecurityPolicy) {
+  testing::TempDir data;
+  testing::TempDir site;
+  // SHA-256 of "var a = 1" in Base64.
+  write(site.path() / "index.html",
+        "<!doctype html><script>var a = 1</script><script type=\"module\" src=\"/app.js\"></script>");
+  write(site.path() / "app.js", "console.log(1)");
+  testing::ServiceProcess process(
+      {"--data", data.path().string(), "--web-root", site.path().string()});
+  testing::ApiClient client(process.port());
+
+  auto header = [&](const char* path) {
+    const auto answer = client.send("GET", path);
+    return std::string(
+        httplib::detail::get_header_value(answer.headers, "Content-Security-Policy", 0, ""));
+  };
+  for (const char* path : {"/", "/webmail/login"}) {
+    const auto policy = header(path);
+    EXPECT_NE(policy.find("default-src 'self'"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("script-src 'self' 'sha256-h1HrJPkDwnmmTjhElzuRBLDNtr5UPz5PinuqE+ovmj8=';"),
+              std::string::npos)
+        << policy;
+    EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("object-src 'none'"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("frame-src 'self' blob:"), std::string::npos) << policy;
+  }
+  EXPECT_EQ(header("/app.js"), "");
+}
+
 TEST(HttpServer, RefusesToSeedDemoMailboxesWithoutAPassword) {
   testing::TempDir data;
   EXPECT_THROW(testing::ServiceProcess({"--data", data.path().string(), "--seed-demo"}),

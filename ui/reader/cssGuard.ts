@@ -7,7 +7,8 @@
  *   are dropped while the user has not allowed remote content;
  * - pinPosition: fixed and sticky positions become static;
  * - scopeHost: ":host" selectors are pointed at the body container, so a message
- *   drawn in a shadow root cannot restyle the element that holds it in the page.
+ *   drawn in a shadow root cannot restyle the element that holds it in the page;
+ *   a rule that would still reach it after that is dropped.
  * Imported style sheets are never kept: their rules could not be checked.
  */
 import { isRemoteUrl } from './remoteUrl'
@@ -69,8 +70,72 @@ function guardDeclarations(style: CSSStyleDeclaration, options: CssGuardOptions)
   }
 }
 
-const HOST_SELECTOR = /:host(?:-context)?(?:\([^)]*\))?/i
-const HOST_SELECTORS = /:host(?:-context)?(?:\([^)]*\))?/gi
+const HOST_MENTION = /:host/i
+const IDENT_CHAR = /[\w\u0080-\uffff-]/
+
+/** The index just past a quoted string that starts at `start`. */
+function skipString(text: string, start: number): number {
+  const quote = text[start]
+  let i = start + 1
+  while (i < text.length && text[i] !== quote) i += text[i] === '\\' ? 2 : 1
+  return i + 1
+}
+
+/** The index just past the parenthesised group that opens at `start`, nesting and strings respected. */
+function skipGroup(text: string, start: number): number {
+  let depth = 0
+  let i = start
+  while (i < text.length) {
+    const c = text[i]
+    if (c === '\\') {
+      i += 2
+      continue
+    }
+    if (c === '"' || c === "'") {
+      i = skipString(text, i)
+      continue
+    }
+    if (c === '(') depth++
+    else if (c === ')' && --depth === 0) return i + 1
+    i++
+  }
+  return text.length
+}
+
+/**
+ * Points every ":host", ":host(…)" and ":host-context(…)" of a selector at the
+ * body container. The argument is skipped as a whole, however deeply its
+ * parentheses nest, so no part of a host selector is left behind.
+ */
+export function scopeHostSelector(selector: string): string {
+  let out = ''
+  let i = 0
+  while (i < selector.length) {
+    const c = selector[i]
+    if (c === '\\') {
+      out += selector.slice(i, i + 2)
+      i += 2
+      continue
+    }
+    if (c === '"' || c === "'") {
+      const end = skipString(selector, i)
+      out += selector.slice(i, end)
+      i = end
+      continue
+    }
+    const name = c === ':' && selector[i + 1] !== ':' ? /^:host(?:-context)?/i.exec(selector.slice(i)) : null
+    if (name && !IDENT_CHAR.test(selector[i + name[0].length] ?? '')) {
+      let end = i + name[0].length
+      if (selector[end] === '(') end = skipGroup(selector, end)
+      out += `.${BODY_CONTAINER_CLASS}`
+      i = end
+      continue
+    }
+    out += c
+    i++
+  }
+  return out
+}
 
 interface RuleWithStyle {
   style: CSSStyleDeclaration
@@ -80,21 +145,46 @@ interface RuleWithSelector {
 }
 interface RuleWithChildren {
   cssRules: CSSRuleList
+  deleteRule(index: number): void
 }
 
-function guardRules(rules: CSSRuleList, options: CssGuardOptions): void {
-  for (const rule of Array.from(rules)) {
-    if (options.scopeHost && 'selectorText' in rule) {
-      const selector = (rule as unknown as RuleWithSelector).selectorText
-      if (HOST_SELECTOR.test(selector)) {
-        ;(rule as unknown as RuleWithSelector).selectorText = selector.replace(HOST_SELECTORS, `.${BODY_CONTAINER_CLASS}`)
-      }
+/** The part of a grouping rule before its block, e.g. "@scope (:host)" or "@media print". */
+function preludeOf(rule: CSSRule): string {
+  const text = rule.cssText
+  const brace = text.indexOf('{')
+  return brace < 0 ? text : text.slice(0, brace)
+}
+
+/**
+ * Whether a rule can still reach the element holding the body once host
+ * selectors were redirected: a selector the engine would not take back, or a
+ * grouping rule (such as @scope) whose prelude names the host.
+ */
+function reachesHost(rule: CSSRule): boolean {
+  if ('selectorText' in rule) {
+    const style = rule as unknown as RuleWithSelector
+    if (!HOST_MENTION.test(style.selectorText)) return false
+    // An assignment the engine cannot parse is ignored, leaving the host selector in place.
+    style.selectorText = scopeHostSelector(style.selectorText)
+    return HOST_MENTION.test(style.selectorText)
+  }
+  return 'cssRules' in rule && HOST_MENTION.test(preludeOf(rule))
+}
+
+function guardRules(owner: RuleWithChildren, options: CssGuardOptions): void {
+  const rules = owner.cssRules
+  for (let index = rules.length - 1; index >= 0; index--) {
+    const rule = rules[index]
+    if (!rule) continue
+    if (options.scopeHost && reachesHost(rule)) {
+      owner.deleteRule(index)
+      continue
     }
     if ('style' in rule && (rule as unknown as RuleWithStyle).style) {
       guardDeclarations((rule as unknown as RuleWithStyle).style, options)
     }
     if ('cssRules' in rule && (rule as unknown as RuleWithChildren).cssRules) {
-      guardRules((rule as unknown as RuleWithChildren).cssRules, options)
+      guardRules(rule as unknown as RuleWithChildren, options)
     }
   }
 }
@@ -110,7 +200,7 @@ export function guardStyleSheet(css: string, options: CssGuardOptions): string {
     sheet = new CSSStyleSheet()
     // replaceSync leaves @import rules out, which is what we want.
     sheet.replaceSync(css.replace(/@import\b[^;]*;?/gi, ''))
-    guardRules(sheet.cssRules, options)
+    guardRules(sheet, options)
     return Array.from(sheet.cssRules, (rule) => rule.cssText).join('\n')
   } catch {
     // Without a CSS object model, keep only style text that cannot fetch or escape.

@@ -4,6 +4,7 @@
  * new browser tab that gets neither an opener nor a referrer.
  */
 import { invokeHost, isDesktopHost } from '@/shell/hostBridge'
+import { mapAreaAt } from './imageMapAreas'
 import { normaliseUrl } from './remoteUrl'
 
 const OPENABLE = new Set(['mailto:', 'tel:', 'http:', 'https:'])
@@ -38,13 +39,15 @@ export async function openExternalUrl(href: string | null | undefined): Promise<
 }
 
 function linkOf(event: Event): Element | null {
-  for (const target of event.composedPath()) {
+  const path = event.composedPath()
+  for (const target of path) {
     if (target instanceof Element || (target as Node | null)?.nodeType === 1) {
       const element = target as Element
       if ((element.localName === 'a' || element.localName === 'area') && element.hasAttribute('href')) return element
     }
   }
-  return null
+  const first = path[0] as Element | undefined
+  return first?.nodeType === 1 && 'clientX' in event ? mapAreaAt(first, event as MouseEvent) : null
 }
 
 /**

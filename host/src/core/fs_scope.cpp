@@ -105,6 +105,18 @@ Result<std::string> decode_file_url(std::string_view requested) {
   return Result<std::string>::ok(path);
 }
 
+// Whether `path` is `root` or lies below it.
+bool is_within(const std::string& path, const std::string& root) {
+  return root == "/" || path == root ||
+         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+          path[root.size()] == '/');
+}
+
+std::string canonical_or_as_is(const std::string& path) {
+  auto canonical = canonical_path(path);
+  return canonical ? *std::move(canonical) : path;
+}
+
 bool has_prefix_ignoring_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          g_ascii_strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
@@ -130,12 +142,27 @@ Result<std::string> canonical_path(std::string_view requested) {
   return Result<std::string>::ok(state.path);
 }
 
-FsScope::FsScope(const std::vector<std::string>& roots) {
+FsScope::FsScope(const std::vector<std::string>& roots, const std::string& home,
+                 const std::vector<std::string>& hidden_allowed)
+    : home_(home.empty() ? home : canonical_or_as_is(home)) {
   for (const auto& root : roots) {
-    if (root.empty()) continue;
-    auto canonical = canonical_path(root);
-    roots_.push_back(canonical ? *std::move(canonical) : root);
+    if (!root.empty()) roots_.push_back(canonical_or_as_is(root));
   }
+  for (const auto& folder : hidden_allowed) {
+    if (!folder.empty()) hidden_allowed_.push_back(canonical_or_as_is(folder));
+  }
+}
+
+bool FsScope::is_hidden_below_home(const std::string& path) const {
+  if (home_.empty() || path == home_ || !is_within(path, home_)) return false;
+  for (const auto& folder : hidden_allowed_) {
+    if (is_within(path, folder)) return false;
+  }
+  const std::string_view below = std::string_view(path).substr(home_ == "/" ? 0 : home_.size());
+  for (const auto part : components(below)) {
+    if (part.front() == '.') return true;
+  }
+  return false;
 }
 
 FsScope FsScope::for_current_user(std::string_view app_identifier) {
@@ -146,28 +173,30 @@ FsScope FsScope::for_current_user(std::string_view app_identifier) {
   };
   const std::string app_data =
       std::string(g_get_user_data_dir()) + "/" + std::string(app_identifier);
-  return FsScope({
-      home,
-      special(G_USER_DIRECTORY_DOCUMENTS, "Documents"),
-      special(G_USER_DIRECTORY_DOWNLOAD, "Downloads"),
-      app_data,  // application data
-      app_data,  // application local data: the same XDG folder on this platform
-      "/Volumes",
-      "/media",
-      "/run/media",
-  });
+  return FsScope(
+      {
+          home,
+          special(G_USER_DIRECTORY_DOCUMENTS, "Documents"),
+          special(G_USER_DIRECTORY_DOWNLOAD, "Downloads"),
+          app_data,  // application data
+          app_data,  // application local data: the same XDG folder on this platform
+          "/Volumes",
+          "/media",
+          "/run/media",
+      },
+      home, {app_data});
 }
 
 Result<std::string> FsScope::resolve(std::string_view requested) const {
   auto canonical = canonical_path(requested);
   if (!canonical) return canonical;
   const std::string& path = *canonical;
+  if (is_hidden_below_home(path)) {
+    return Result<std::string>::fail("path not allowed: " + std::string(requested) +
+                                     " (hidden files of the home folder are out of reach)");
+  }
   for (const auto& root : roots_) {
-    if (root == "/" || path == root ||
-        (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-         path[root.size()] == '/')) {
-      return canonical;
-    }
+    if (is_within(path, root)) return canonical;
   }
   return Result<std::string>::fail("path not allowed: " + std::string(requested));
 }

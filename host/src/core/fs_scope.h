@@ -18,8 +18,12 @@ Result<std::string> canonical_path(std::string_view requested);
 // The folders the interface may touch through the file-system and opener services.
 class FsScope {
  public:
-  // Roots are canonicalised once, so a root reached through a link still matches.
-  explicit FsScope(const std::vector<std::string>& roots);
+  // Roots are canonicalised once, so a root reached through a link still matches. Below
+  // `home`, names beginning with "." (shell start-up files, keys, the desktop's autostart and
+  // handler settings) are out of scope except inside `hidden_allowed`, the application's own
+  // folders: a compromised page must not gain a foothold that outlives it.
+  explicit FsScope(const std::vector<std::string>& roots, const std::string& home = {},
+                   const std::vector<std::string>& hidden_allowed = {});
 
   // The home folder, Documents, Downloads, the application data and local-data folders and the
   // mount points of external drives, for the current user.
@@ -32,7 +36,11 @@ class FsScope {
   const std::vector<std::string>& roots() const { return roots_; }
 
  private:
+  bool is_hidden_below_home(const std::string& path) const;
+
   std::vector<std::string> roots_;
+  std::string home_;
+  std::vector<std::string> hidden_allowed_;
 };
 
 }  // namespace quorvel::host

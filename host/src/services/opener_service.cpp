@@ -68,7 +68,8 @@ class OpenerService final : public TableService {
     }
     if (!is_openable_url(url))
       return reply(CallResult::failure("opening " + url + " is not permitted"));
-    launch_default(url, url, std::move(reply));
+    const auto safe = without_attachment_fields(url);
+    launch_default(safe, safe, std::move(reply));
   }
 
   std::optional<std::string> scoped(const Json& args, const Reply& reply) const {

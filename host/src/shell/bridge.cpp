@@ -46,6 +46,12 @@ std::string random_token() {
   return hex;
 }
 
+// Compares in constant time, so the answer's timing says nothing about how much of a guess was right.
+bool same_token(const std::string& given, const std::string& expected) {
+  return given.size() == expected.size() &&
+         sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
 }  // namespace
 
 Bridge::Bridge(HostState& state, const ServiceRegistry& services, std::vector<std::string> origins)
@@ -109,6 +115,7 @@ Result<Done> Bridge::install(WebKitUserContentManager* manager, const std::strin
   for (const auto& pattern : patterns) allow.push_back(pattern.c_str());
   allow.push_back(nullptr);
   const auto source = injected_script(api_base);
+  // Top frame only: frames (message bodies, previews, anything a page adds) never get the bridge.
   g_autoptr(WebKitUserScript) script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow.data(), nullptr);
@@ -134,8 +141,9 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value,
 }
 
 void Bridge::handle(const std::string& message, const Reply& reply) {
-  // The handler is reachable from every frame of the view; only the application's own page,
-  // holding this run's token, may call.
+  // The message handler is reachable from every frame of the view, and the engine does not say
+  // which frame posted. The bridge object, and with it the token, exists in the top frame of the
+  // application's page only, so a call without this run's token comes from somewhere else.
   const auto origin = origin_of(state_.view ? webkit_web_view_get_uri(state_.view) : nullptr);
   if (std::find(origins_.begin(), origins_.end(), origin) == origins_.end()) {
     g_warning("bridge call refused from %s", origin.empty() ? "an unknown page" : origin.c_str());
@@ -144,7 +152,7 @@ void Bridge::handle(const std::string& message, const Reply& reply) {
   }
   const Json call = Json::parse(message, nullptr, false);
   if (!call.is_object() || !call.contains("token") || !call["token"].is_string() ||
-      call["token"].get<std::string>() != token_) {
+      !same_token(call["token"].get<std::string>(), token_)) {
     reply(CallResult::failure("bridge calls are not permitted from this page"));
     return;
   }

@@ -17,6 +17,7 @@
 #include "shell/downloads.h"
 #include "shell/main_window.h"
 #include "shell/menu_bar.h"
+#include "shell/navigation_policy.h"
 #include "shell/service_registry.h"
 #include "shell/startup_timing.h"
 #include "shell/web_runtime.h"
@@ -127,6 +128,8 @@ void run(int argc, char** argv, AutomationHooks* automation) {
 
   // 7. The window, loading the start page.
   if (auto opened = open_main_window(state, *runtime, automation); !opened) fatal(opened.error());
+  NavigationPolicy navigation(services, origins);
+  navigation.attach(state.view);
   menu_bar.attach();
   const std::string start = state.dev_mode
                                 ? context.dev_server_origin() + "/"

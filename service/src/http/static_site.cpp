@@ -5,6 +5,7 @@
 
 #include "common/text.hpp"
 #include "http/envelope.hpp"
+#include "http/page_policy.hpp"
 
 namespace quorvel::service::http {
 
@@ -53,7 +54,11 @@ bool StaticSite::sendFile(const std::filesystem::path& file, httplib::Response& 
   bool isIndex = file.filename() == "index.html";
   response.set_header("Cache-Control", isIndex ? "no-cache" : "public, max-age=3600");
   response.set_header("X-Content-Type-Options", "nosniff");
-  response.set_content(content.str(), contentTypeFor(file));
+  std::string body = content.str();
+  if (text::toLower(file.extension().string()) == ".html") {
+    response.set_header("Content-Security-Policy", interfacePagePolicy(body));
+  }
+  response.set_content(body, contentTypeFor(file));
   return true;
 }
 
