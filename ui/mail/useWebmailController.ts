@@ -7,6 +7,7 @@ import { computed, onBeforeUnmount, onMounted, ref, watch } from 'vue'
 import { useRoute, useRouter } from 'vue-router'
 import { mailApi } from '@/api/mailApiService'
 import type { MessageSummary } from '@/api/types'
+import type { ReplyMode } from '@/compose/replyTypes'
 import { getOfflineStore } from '@/offline/offlineStore'
 import { syncWindowDays } from '@/offline/offlineMode'
 import { useSyncEngine } from '@/offline/useSyncEngine'
@@ -31,6 +32,7 @@ import { createRecentlyActed } from './recentlyActed'
 import { feedSeenAddresses } from './recipientFeed'
 import { listenToShortcuts } from './shortcutEvents'
 import { useFolderCounts } from './useFolderCounts'
+import { useInlineReply } from './useInlineReply'
 import { useFolderLoading } from './useFolderLoading'
 import { useLabelStore } from './useLabelStore'
 import { createMailLayoutState } from './useMailLayoutState'
@@ -38,7 +40,7 @@ import { useMessageActions } from './useMessageActions'
 import { useOpenMessage } from './useOpenMessage'
 import { useRefreshTick } from './useRefreshTick'
 
-export type ReplyMode = 'reply' | 'replyall' | 'forward'
+export type { ReplyMode }
 
 const NO_MAILBOX: ActiveMailbox = { email: '', name: '', domain: '', mailboxId: '', domainId: '' }
 
@@ -119,8 +121,18 @@ export function useWebmailController() {
   const opening = useOpenMessage(context, composeRequest)
   const actions = useMessageActions(context, folders.loadCurrentFolder, { t: (key) => translate(key) })
 
-  const replyMode = ref<ReplyMode>('reply')
-  const sendResetCounter = ref(0)
+  const inlineReply = useInlineReply({
+    api: mailApi,
+    mailboxId: () => mailbox.value.mailboxId,
+    ownAddress: () => mailbox.value.email,
+    replyAllGuard: () => settings.value.replyAllGuard === true,
+    replyingTo: layout.replyingToMsgId,
+    conversation: () => layout.viewingThreadMessages.value,
+    mark: (message) => layout.replyToMessage(message),
+    clearMark: () => layout.cancelReply(),
+    toasts,
+    triggerRefresh: refreshSignal.trigger,
+  })
   const paletteOpen = ref(false)
   const accountMenuOpen = ref(false)
   const quotaPercent = ref(0)
@@ -198,9 +210,7 @@ export function useWebmailController() {
   }
 
   function reply(message: MessageSummary, mode: ReplyMode): void {
-    replyMode.value = mode
-    if (mode === 'forward') layout.forwardMessage(message)
-    else layout.replyToMessage(message)
+    inlineReply.open(message, mode)
   }
 
   /** Shortcut replies answer the oldest message of the open conversation. */
@@ -351,8 +361,9 @@ export function useWebmailController() {
     folders,
     opening,
     actions,
-    replyMode,
-    sendResetCounter,
+    inlineReply,
+    replyMode: inlineReply.mode,
+    sendResetCounter: inlineReply.sendResetCounter,
     paletteOpen,
     accountMenuOpen,
     quotaPercent,
