@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest'
 import {
   attributionLine,
@@ -36,16 +37,16 @@ describe('attribution line', () => {
 })
 
 describe('quote cleaning', () => {
-  // The message view's sanitizer only cleans markup in a real engine (here it
-  // falls back to plain text); the browser end-to-end test sends hostile mail
-  // through the whole editor.
-  it('keeps nothing that runs or restyles the page', () => {
+  it('keeps nothing that runs, fetches or restyles the page', () => {
     const clean = sanitizeQuoteHtml(
       '<style>body{display:none}</style><p data-x="1" onclick="alert(1)">Hi<img src=x onerror="alert(2)"></p>' +
-        '<a href="javascript:alert(3)">j</a><svg onload="alert(4)"></svg><base href="https://evil.test/">',
+        '<a href="javascript:alert(3)">j</a><a href="https://ok.test">ok</a><svg onload="alert(4)"></svg>' +
+        '<meta http-equiv="refresh" content="0"><base href="https://evil.test/"><form><input></form>' +
+        '<iframe srcdoc="<script>alert(5)</script>"></iframe><img src="cid:logo@x">',
     )
-    expect(clean).not.toMatch(/onclick|onerror|javascript|<svg|<base|<style|data-x|display:none/i)
-    expect(clean).toContain('Hi')
+    expect(clean).not.toMatch(/onclick|onerror|javascript|<svg|<meta|<base|<form|<input|<style|<iframe|srcdoc|data-x/i)
+    expect(clean).toContain('<a href="https://ok.test" target="_blank" rel="noopener noreferrer nofollow">ok</a>')
+    expect(clean).toContain('<img src="cid:logo@x">')
     expect(sanitizeQuoteHtml('   ')).toBe('')
   })
 
