@@ -27,27 +27,36 @@ export function importHtml(quill: Quill, html: string | null | undefined, source
   return readEditorHtml(quill)
 }
 
+const BLOCK_BEFORE = /(?:<\/?(?:p|li|ol|ul|h[1-6]|blockquote|div|pre)\b[^>]*>|<br\s*\/?>)$/i
+const BLOCK_AFTER = /^(?:<\/?(?:p|li|ol|ul|h[1-6]|blockquote|div|pre)\b|<br\b)/i
+
 /**
  * The editor writes every space of the text as a non-breaking one; mail with
  * such text never wraps in the recipient's client. Single spaces become plain
- * ones again; runs keep every other space non-breaking so they still show.
+ * ones again except at the edge of a line, where a plain space would vanish;
+ * runs keep every other space non-breaking so they still show.
  */
 export function restoreSpaces(html: string): string {
   return html.replace(/(?:&nbsp;)+/g, (run: string, offset: number, whole: string) => {
     const count = run.length / 6
-    const before = whole[offset - 1]
-    const after = whole[offset + run.length]
-    const atEdge = before === undefined || before === '>' || after === undefined || after === '<'
-    if (count === 1) return atEdge ? '&nbsp;' : ' '
+    const rest = whole.slice(offset + run.length)
+    const lineStart = offset === 0 || BLOCK_BEFORE.test(whole.slice(Math.max(0, offset - 200), offset))
+    const lineEnd = rest === '' || BLOCK_AFTER.test(rest)
+    if (count === 1) return lineStart || lineEnd ? '&nbsp;' : ' '
     let out = ''
     for (let i = 0; i < count; i++) out += i % 2 === 0 ? '&nbsp;' : ' '
-    if (out.endsWith(' ') && (after === undefined || after === '<')) out = `${out.slice(0, -1)}&nbsp;`
+    if (out.endsWith(' ') && lineEnd) out = `${out.slice(0, -1)}&nbsp;`
     return out
   })
+}
+
+/** Empty lines as the editor writes them collapse to nothing in a mail reader. */
+function keepEmptyLines(html: string): string {
+  return html.replace(/<(p|li|h[1-6]|blockquote|pre)(\s[^>]*)?><\/\1>/gi, '<$1$2><br></$1>')
 }
 
 /** The editor's content as HTML; the empty text when nothing was written. */
 export function readEditorHtml(quill: Quill): string {
   if (quill.getLength() <= 1) return ''
-  return restoreSpaces(quill.getSemanticHTML(0, quill.getLength()))
+  return keepEmptyLines(restoreSpaces(quill.getSemanticHTML(0, quill.getLength())))
 }
