@@ -24,6 +24,10 @@ export interface ComposeContext {
   initialAttachments?: OutgoingAttachment[]
   /** The window starts with unsaved changes (a message brought back by Undo exists nowhere else). */
   startsUnsaved?: boolean
+  /** The message a continued reply draft answers, so its answer stays in that conversation. */
+  inReplyTo?: string
+  /** That message's ancestry, oldest first, ending with it. */
+  references?: string
 }
 
 export interface ComposeWindowRecord {

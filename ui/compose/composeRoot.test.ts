@@ -229,3 +229,21 @@ describe('drafts', () => {
     expect(refresh).toHaveBeenCalled()
   })
 })
+
+describe('a continued reply draft', () => {
+  it('keeps answering in its conversation when sent or saved again', async () => {
+    api.getMessage.mockResolvedValueOnce({
+      message: { html: '<p>Half done</p>', subject: 'Re: Plan', inReplyTo: '<m3@x.test>', references: ['<m1@x.test>', '<m3@x.test>'] },
+    })
+    await root.openDraft({ mailboxId: 'm1', from: 'me@x.test', signature: '', signatureMode: 'manual' }, { _id: 'd5' })
+    const id = stack.windows.value[0]!.id
+    const threading = { inReplyTo: '<m3@x.test>', references: '<m1@x.test> <m3@x.test>' }
+    expect(stack.find(id)?.context).toMatchObject(threading)
+
+    await root.saveDraft(id, { to: [], cc: [], bcc: [], subject: 'Re: Plan', body: '<p>More</p>', oldDraftId: 'd5' })
+    expect(api.saveDraft.mock.calls[0]![1]).toMatchObject(threading)
+    await root.send(id, { ...SEND, draftId: 'draft-2' })
+    expect(api.sendEmail.mock.calls[0]![1]).toMatchObject(threading)
+    expect(undo.entries.value[0]?.restore).toMatchObject(threading)
+  })
+})

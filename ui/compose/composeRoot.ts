@@ -17,6 +17,7 @@ import type {
   ComposeSendEvent,
 } from './composeContext'
 import { formatRecipients, optionalRecipients, recipientAddresses } from './recipientFormat'
+import { draftThreading } from './replyThreading'
 import { htmlToText, textToHtml } from './textAlternative'
 import type { ComposeStack } from './useComposeStack'
 import type { UndoSendEntry, UndoSendQueue } from './useUndoSendQueue'
@@ -60,6 +61,14 @@ export function draftRecipients(value: unknown): Array<Recipient | string> {
   })
 }
 
+/** The threading headers a window carries, for its requests; none for a new message. */
+function threadingOf(context: ComposeContext): { inReplyTo?: string; references?: string } {
+  const threading: { inReplyTo?: string; references?: string } = {}
+  if (context.inReplyTo) threading.inReplyTo = context.inReplyTo
+  if (context.references) threading.references = context.references
+  return threading
+}
+
 export function createComposeRoot(deps: ComposeRootDeps) {
   const { api, stack, undo, toasts, refresh } = deps
 
@@ -80,6 +89,7 @@ export function createComposeRoot(deps: ComposeRootDeps) {
       requestReadReceipt: event.requestReadReceipt,
       identityId: event.identityId,
       attachments: event.attachments,
+      ...threadingOf(context),
     }
     let result
     try {
@@ -135,6 +145,7 @@ export function createComposeRoot(deps: ComposeRootDeps) {
     const identityId = event.identityId ?? context.identityId
     if (identityId) restored.identityId = identityId
     if (event.attachments?.length) restored.initialAttachments = event.attachments.map((item) => ({ ...item }))
+    Object.assign(restored, threadingOf(context))
     return restored
   }
 
@@ -156,8 +167,9 @@ export function createComposeRoot(deps: ComposeRootDeps) {
   }
 
   async function saveDraft(id: number, event: ComposeDraftEvent): Promise<void> {
-    const mailboxId = stack.find(id)?.context.mailboxId
-    if (!mailboxId) return
+    const context = stack.find(id)?.context
+    const mailboxId = context?.mailboxId
+    if (!context || !mailboxId) return
     const request = {
       to: optionalRecipients(recordsOf(event.to)),
       cc: optionalRecipients(recordsOf(event.cc)),
@@ -166,6 +178,7 @@ export function createComposeRoot(deps: ComposeRootDeps) {
       html: event.body ?? '',
       text: htmlToText(event.body),
       oldDraftId: event.oldDraftId || undefined,
+      ...threadingOf(context),
     }
     let result
     try {
@@ -239,6 +252,7 @@ export function createComposeRoot(deps: ComposeRootDeps) {
         initialTo: draftRecipients(message.to),
         initialCc: draftRecipients(message.cc),
         initialBcc: draftRecipients(message.bcc),
+        ...draftThreading(message),
       })
     } catch (error) {
       console.error('Failed to open draft in compose:', error)

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { initialRecipients, type RecipientSource } from './replyRecipients'
 import { defaultReplySubject, sentSubject } from './replySubject'
-import { threadingHeaders } from './replyThreading'
+import { draftThreading, threadingHeaders } from './replyThreading'
 import type { ReplyMode } from './replyTypes'
 
 const ME = 'Me@Quorvel.test'
@@ -76,5 +76,21 @@ describe('threading headers', () => {
     }],
   ])('%s', (_, message, expected) => {
     expect(threadingHeaders(message)).toEqual(expected)
+  })
+})
+
+describe('threading kept in a reply draft', () => {
+  it.each<[string, Parameters<typeof draftThreading>[0], ReturnType<typeof draftThreading>]>([
+    ['the detail fields', { inReplyTo: '<m3@x.test>', references: ['<m1@x.test>', '<m3@x.test>'] }, {
+      inReplyTo: '<m3@x.test>',
+      references: '<m1@x.test> <m3@x.test>',
+    }],
+    ['the raw headers', { inReplyTo: '', headers: { 'in-reply-to': '<m3@x.test>', references: '<m1@x.test>\n <m3@x.test>' } }, {
+      inReplyTo: '<m3@x.test>',
+      references: '<m1@x.test> <m3@x.test>',
+    }],
+    ['a fresh draft', { inReplyTo: '', references: [] }, {}],
+  ])('%s', (_, detail, expected) => {
+    expect(draftThreading(detail)).toEqual(expected)
   })
 })

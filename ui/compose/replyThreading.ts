@@ -45,3 +45,26 @@ export function threadingHeaders(message: ThreadingSource): ThreadingHeaders {
   if (ids.length > 0) result.references = ids.join(' ')
   return result
 }
+
+/**
+ * The threading a saved reply draft carries in its own headers, so that
+ * finishing it later still answers in the same conversation.
+ */
+export function draftThreading(detail: {
+  inReplyTo?: unknown
+  references?: unknown
+  headers?: unknown
+}): ThreadingHeaders {
+  const headers = (typeof detail.headers === 'object' && detail.headers !== null ? detail.headers : {}) as Record<
+    string,
+    unknown
+  >
+  const text = (value: unknown) => (typeof value === 'string' ? value : '')
+  const inReplyTo = (text(detail.inReplyTo) || text(headers['in-reply-to'])).match(BRACKETED)?.[0] ?? ''
+  const listed = Array.isArray(detail.references) ? detail.references.filter((id) => typeof id === 'string').join(' ') : ''
+  const chain = (listed || text(detail.references) || text(headers.references)).match(BRACKETED) ?? []
+  const result: ThreadingHeaders = {}
+  if (inReplyTo) result.inReplyTo = inReplyTo
+  if (chain.length > 0) result.references = chain.join(' ')
+  return result
+}
