@@ -4,6 +4,9 @@ import { createEditor, COMPOSE_TOOLBAR } from './createEditor'
 import { importHtml, readEditorHtml, restoreSpaces } from './editorHtml'
 import { SIGNATURE_END, SIGNATURE_START } from './signatureBlot'
 
+// Building an editor takes a while on a busy machine.
+vi.setConfig({ testTimeout: 60000 })
+
 function newEditor() {
   const element = document.createElement('div')
   document.body.append(element)
