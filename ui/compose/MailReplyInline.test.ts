@@ -90,13 +90,14 @@ describe('inline reply editor', () => {
   })
 
   it('sends the edited quote cleaned again, and a typed subject', async () => {
-    const view = mountReply()
+    const view = mountReply({ message: answered({ bodyHtml: '<p style="color: red;">Old <b>text</b></p>' }) })
     await settle()
     await view.find('.reply-subject').setValue('  My own subject ')
     await view.find('.reply-show-quote').trigger('click')
     await nextTick()
     const area = view.find('.reply-quote-area').element as HTMLElement
-    expect(area.innerHTML).toBe('<p>Old <b>text</b></p>')
+    expect(area.innerHTML).toBe('<p style="color: red;">Old <b>text</b></p>')
+    expect(view.find('.reply-load-images').exists()).toBe(false)
     area.innerHTML = '<p>Trimmed</p><img src="x" onerror="window.__hit = 1">'
     await view.find('.reply-send').trigger('click')
     const [request] = sentRequests(view)

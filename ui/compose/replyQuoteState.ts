@@ -7,6 +7,7 @@
  */
 import { computed, nextTick, ref, shallowRef, watch, type Ref } from 'vue'
 import type { Attachment } from '@/api/types'
+import { hasRemoteContent } from '@/reader/contentGuard'
 import { inlineImageKey, normaliseContentId, referencedParts, resolveInlineImages } from '@/reader/attachmentRules'
 import {
   attributionLine,
@@ -54,7 +55,7 @@ export function useReplyQuote(options: ReplyQuoteOptions) {
     return sanitizeQuoteHtml(source)
   })
   const showImages = computed(() => options.imagesAlways() || imagesAllowed.value)
-  const hasRemote = computed(() => !showImages.value && holdBackRemoteContent(clean.value) !== clean.value)
+  const hasRemote = computed(() => !showImages.value && hasRemoteContent(clean.value))
 
   async function loadPictures(): Promise<void> {
     const message = options.message()
