@@ -24,7 +24,6 @@ import { openNewCompose } from './composeEntry'
 import { createFolderMemory } from './folderMemory'
 import { capitalised } from './folderNames'
 import { useMailboxRefreshSignal } from './mailboxRefreshSignal'
-import { mailText } from './mailTexts'
 import { keepsWholeMailbox, serviceName, type ActiveMailbox, type MailViewContext } from './mailViewContext'
 import { NOTIFICATION_POLL_MS, resetNewMailNotifier, runNotificationPoll } from './notificationPoll'
 import { createReadMarks } from './readMarks'
@@ -202,10 +201,7 @@ export function useWebmailController() {
   // ---------------------------------------------------------------- composing and replies
 
   function compose(): void {
-    if (!openNewCompose(composeRequest())) {
-      // Until a compose window is part of this build, say so instead of doing nothing.
-      toasts.info(translate('compose.newMessage'), mailText('composeUnavailable'))
-    }
+    openNewCompose(composeRequest())
     layout.closeCompose()
   }
 
