@@ -129,6 +129,14 @@ describe('undo', () => {
     expect(stack.windows.value[0]!.context.initialDraftId).toBeUndefined()
   })
 
+  it('lets the reopened window edit the draft the service kept of the held message', async () => {
+    api.cancelSubmission.mockResolvedValueOnce({ message: 'ok', draftId: 'kept-1' })
+    const id = stack.open({ mailboxId: 'm1' })
+    await root.send(id, SEND)
+    await root.cancelSend(undo.entries.value[0]!)
+    expect(stack.windows.value[0]!.context).toMatchObject({ initialDraftId: 'kept-1', startsUnsaved: true })
+  })
+
   it('returns a failed undo to pending while the hold lasts, else to sent', async () => {
     api.cancelSubmission.mockRejectedValue(new Error('Too late'))
     const id = stack.open({ mailboxId: 'm1' })

@@ -152,8 +152,9 @@ export function createComposeRoot(deps: ComposeRootDeps) {
   async function cancelSend(entry: UndoSendEntry): Promise<void> {
     if (entry.state !== 'pending') return
     undo.markCanceling(entry.submissionId)
+    let result
     try {
-      await api.cancelSubmission(entry.mailboxId, entry.submissionId)
+      result = await api.cancelSubmission(entry.mailboxId, entry.submissionId)
     } catch (error) {
       undo.markCancelFailed(entry.submissionId)
       toasts.error('Undo failed', errorText(error))
@@ -162,7 +163,11 @@ export function createComposeRoot(deps: ComposeRootDeps) {
     undo.markCanceled(entry.submissionId)
     toasts.success('Sending canceled', '')
     // The window and its draft are gone; bring the message back so it is not lost.
-    if (entry.restore) stack.open(entry.restore)
+    // When the service kept the held message as a draft, the window edits that
+    // draft, so saving replaces it and sending removes it.
+    if (entry.restore) {
+      stack.open(result.draftId ? { ...entry.restore, initialDraftId: result.draftId } : entry.restore)
+    }
     refresh()
   }
 
