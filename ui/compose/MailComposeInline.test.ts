@@ -383,3 +383,33 @@ describe('signatures', () => {
     expect(wrapper.get('.ql-editor').text()).toBe('Auto sig')
   })
 })
+
+describe('a continued reply draft', () => {
+  it('keeps its threading when it is scheduled', async () => {
+    const scheduled = vi.spyOn(mailApi, 'sendScheduled').mockResolvedValue({})
+    const wrapper = mount(MailComposeInline, {
+      props: {
+        mailboxId: 'mb1',
+        from: 'me@quorvel.test',
+        initialTo: ['ann@x.test'],
+        initialSubject: 'Re: Plan',
+        inReplyTo: '<m3@x.test>',
+        references: '<m1@x.test> <m3@x.test>',
+      } as WindowProps,
+      slots: {
+        'schedule-picker': `<template #schedule-picker="{ schedule }"><button class="pick" @click="schedule('2030-01-01T09:00:00.000Z')">Pick</button></template>`,
+      },
+      global: { plugins: [i18n] },
+      attachTo: document.body,
+    })
+    mounted.push(wrapper)
+    await settle()
+    await wrapper.get('.compose-schedule').trigger('click')
+    await wrapper.get('.pick').trigger('click')
+    await settle()
+    expect(scheduled).toHaveBeenCalledWith(
+      'mb1',
+      expect.objectContaining({ sendAt: '2030-01-01T09:00:00.000Z', inReplyTo: '<m3@x.test>', references: '<m1@x.test> <m3@x.test>' }),
+    )
+  })
+})
