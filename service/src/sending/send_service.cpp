@@ -279,6 +279,9 @@ nlohmann::json SendService::cancel(const std::string& mailboxId, const std::stri
     if (submission->status == "sent") throw conflict("The message has already been sent");
     if (submission->status == "cancelled") throw conflict("The submission was already cancelled");
     std::int64_t now = clock_.nowSeconds();
+    // Once the hold is over the message is on its way, even if the release
+    // has not run yet: a late cancel must not pretend to stop it.
+    if (now >= submission->sendAt) throw conflict("The message has already been sent");
     store::finishSubmission(db, submission->id, "cancelled", now);
 
     // The writer's message is not lost: it comes back as a draft.
