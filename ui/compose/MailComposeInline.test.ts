@@ -10,6 +10,7 @@ import { useConfirmation } from '@/shell/useConfirmation'
 import { useMailboxSettings } from '@/shell/useMailboxSettings'
 import type { UploadResult } from '@/api/types'
 import MailComposeInline from './MailComposeInline.vue'
+import NoSubjectDialog from './NoSubjectDialog.vue'
 import type { ComposeSendEvent } from './composeContext'
 import { SIGNATURE_END, SIGNATURE_START } from './editor/signatureBlot'
 
@@ -126,13 +127,13 @@ describe('send guards', () => {
       await settle()
       await sendButton(wrapper).trigger('click')
       await settle()
-      expect(wrapper.get('.no-subject-dialog').text()).toContain('Send without a subject?')
-      await wrapper.get('.edit-subject').trigger('click')
-      expect(wrapper.find('.no-subject-dialog').exists()).toBe(false)
+      expect(wrapper.findComponent(NoSubjectDialog).text()).toContain('Send without a subject?')
+      await wrapper.findComponent(NoSubjectDialog).get('.edit-subject').trigger('click')
+      expect(wrapper.findComponent(NoSubjectDialog).exists()).toBe(false)
       expect(wrapper.emitted('send')).toBeUndefined()
       await sendButton(wrapper).trigger('click')
       await settle()
-      await wrapper.get('.send-anyway').trigger('click')
+      await wrapper.findComponent(NoSubjectDialog).get('.send-anyway').trigger('click')
       await settle()
       expect((wrapper.emitted('send')?.[0]?.[0] as ComposeSendEvent).subject).toBe(subject)
     }
