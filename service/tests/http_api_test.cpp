@@ -471,8 +471,8 @@ TEST_F(HttpApi, AReplyCarriesItsThreadingHeadersAndJoinsTheConversation) {
   original.inReplyTo = "q2@threads.test";
   original.references = "<q1@threads.test> <q2@threads.test>";
   std::string received = deliver(original);
-  auto detail = client->send("GET", base() + "/message?id=" + encode(received), "", token)
-                    .data()["message"];
+  auto detail =
+      client->send("GET", base() + "/message?id=" + encode(received), "", token).data()["message"];
   std::string conversation = detail["threadId"];
 
   // The answered id given twice and in the middle of the chain ends up last, once.
@@ -481,22 +481,23 @@ TEST_F(HttpApi, AReplyCarriesItsThreadingHeadersAndJoinsTheConversation) {
                             {"subject", "Re: Threaded question"},
                             {"html", "<p>Answer</p>"},
                             {"inReplyTo", "q3@threads.test"},
-                            {"references", "<q1@threads.test> <q3@threads.test> <q2@threads.test> "
-                                           "<q1@threads.test>"}},
+                            {"references",
+                             "<q1@threads.test> <q3@threads.test> <q2@threads.test> "
+                             "<q1@threads.test>"}},
                            token);
   ASSERT_EQ(sent.status, 200) << sent.raw;
   client->json("POST", "/__test/clock", {{"advanceSeconds", sent.data()["undoSeconds"]}});
 
-  auto found = client
-                   ->json("POST", "/api/mail/mailboxes/" + otherMailbox + "/search",
-                          {{"q", "subject:\"Re: Threaded question\""}, {"folder", "INBOX"}},
-                          otherToken)
-                   .data()["messages"];
+  auto found =
+      client
+          ->json("POST", "/api/mail/mailboxes/" + otherMailbox + "/search",
+                 {{"q", "subject:\"Re: Threaded question\""}, {"folder", "INBOX"}}, otherToken)
+          .data()["messages"];
   ASSERT_EQ(found.size(), 1u);
-  auto raw = client->send("GET",
-                          "/api/mail/mailboxes/" + otherMailbox + "/messages/" +
-                              encode(found[0]["filename"]) + "/raw",
-                          "", otherToken);
+  auto raw = client->send(
+      "GET",
+      "/api/mail/mailboxes/" + otherMailbox + "/messages/" + encode(found[0]["filename"]) + "/raw",
+      "", otherToken);
   ASSERT_EQ(raw.status, 200);
   auto headerLine = [&](const std::string& name) {
     auto at = raw.raw.find("\n" + name + ": ");
@@ -509,11 +510,11 @@ TEST_F(HttpApi, AReplyCarriesItsThreadingHeadersAndJoinsTheConversation) {
       << raw.raw;
   EXPECT_EQ(found[0]["threadId"], "q1@threads.test");
 
-  auto sentCopies = client
-                        ->json("POST", base() + "/search",
-                               {{"q", "subject:\"Re: Threaded question\""}, {"folder", "Sent"}},
-                               token)
-                        .data()["messages"];
+  auto sentCopies =
+      client
+          ->json("POST", base() + "/search",
+                 {{"q", "subject:\"Re: Threaded question\""}, {"folder", "Sent"}}, token)
+          .data()["messages"];
   ASSERT_EQ(sentCopies.size(), 1u);
   EXPECT_EQ(sentCopies[0]["threadId"], conversation);
   EXPECT_EQ(sentCopies[0]["inReplyTo"], "<q3@threads.test>");
