@@ -122,7 +122,7 @@ SendService::Prepared SendService::prepare(const std::string& mailboxId,
   }
   prepared.raw = mime::buildMessage(message);
   if (static_cast<std::int64_t>(prepared.raw.size()) > kMaxMessageBytes) {
-    throw ApiError(413, "The message is too large");
+    throw ApiError(413, "The message is too large (at most 35 MB)");
   }
   return prepared;
 }
