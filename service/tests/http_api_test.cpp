@@ -462,6 +462,64 @@ TEST_F(HttpApi, SendingReachesTheOtherMailboxAfterTheHold) {
   EXPECT_EQ(search()[0]["folder"], "INBOX");
 }
 
+TEST_F(HttpApi, AReplyCarriesItsThreadingHeadersAndJoinsTheConversation) {
+  testing::SampleMail original;
+  original.from = "Second <demo2@quorvel.test>";
+  original.cc = "carol@example.org";
+  original.subject = "Threaded question";
+  original.messageId = "q3@threads.test";
+  original.inReplyTo = "q2@threads.test";
+  original.references = "<q1@threads.test> <q2@threads.test>";
+  std::string received = deliver(original);
+  auto detail =
+      client->send("GET", base() + "/message?id=" + encode(received), "", token).data()["message"];
+  std::string conversation = detail["threadId"];
+
+  // The answered id given twice and in the middle of the chain ends up last, once.
+  auto sent = client->json("POST", base() + "/send",
+                           {{"to", "demo2@quorvel.test"},
+                            {"subject", "Re: Threaded question"},
+                            {"html", "<p>Answer</p>"},
+                            {"inReplyTo", "q3@threads.test"},
+                            {"references",
+                             "<q1@threads.test> <q3@threads.test> <q2@threads.test> "
+                             "<q1@threads.test>"}},
+                           token);
+  ASSERT_EQ(sent.status, 200) << sent.raw;
+  client->json("POST", "/__test/clock", {{"advanceSeconds", sent.data()["undoSeconds"]}});
+
+  auto found =
+      client
+          ->json("POST", "/api/mail/mailboxes/" + otherMailbox + "/search",
+                 {{"q", "subject:\"Re: Threaded question\""}, {"folder", "INBOX"}}, otherToken)
+          .data()["messages"];
+  ASSERT_EQ(found.size(), 1u);
+  auto raw = client->send(
+      "GET",
+      "/api/mail/mailboxes/" + otherMailbox + "/messages/" + encode(found[0]["filename"]) + "/raw",
+      "", otherToken);
+  ASSERT_EQ(raw.status, 200);
+  auto headerLine = [&](const std::string& name) {
+    auto at = raw.raw.find("\n" + name + ": ");
+    if (at == std::string::npos) return std::string();
+    at += name.size() + 3;
+    return raw.raw.substr(at, raw.raw.find_first_of("\r\n", at) - at);
+  };
+  EXPECT_EQ(headerLine("In-Reply-To"), "<q3@threads.test>") << raw.raw;
+  EXPECT_EQ(headerLine("References"), "<q1@threads.test> <q2@threads.test> <q3@threads.test>")
+      << raw.raw;
+  EXPECT_EQ(found[0]["threadId"], "q1@threads.test");
+
+  auto sentCopies =
+      client
+          ->json("POST", base() + "/search",
+                 {{"q", "subject:\"Re: Threaded question\""}, {"folder", "Sent"}}, token)
+          .data()["messages"];
+  ASSERT_EQ(sentCopies.size(), 1u);
+  EXPECT_EQ(sentCopies[0]["threadId"], conversation);
+  EXPECT_EQ(sentCopies[0]["inReplyTo"], "<q3@threads.test>");
+}
+
 TEST_F(HttpApi, UploadedAttachmentsTravelWithTheMessage) {
   httplib::MultipartFormDataItems items = {
       {"file", std::string("col1,col2\n1,2\n"), "Zahlen – März.csv", "text/csv"}};

@@ -195,6 +195,70 @@ TEST_F(Sending, DraftsReplaceTheirPreviousVersionAndCarryAttachments) {
   EXPECT_EQ(total(bob, "INBOX"), 0);  // a draft is never delivered
 }
 
+TEST_F(Sending, AComposedMessageCarriesOnlyWhatTheWriterChose) {
+  service->profile.updateSettings(ann, {{"undoSendSeconds", 0}});
+  store::BlobRecord blob;
+  blob.id = "blob_pdf";
+  blob.mailboxId = ann;
+  blob.filename = "upload.bin";
+  blob.contentType = "application/octet-stream";
+  blob.data = "%PDF-1.4 tiny";
+  blob.size = static_cast<std::int64_t>(blob.data.size());
+  service->db.write([&](store::Connection& db) { store::insertBlob(db, blob); });
+
+  // No receipt asked: no receipt header. The picture travels inside the HTML.
+  const std::string picture = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+  service->sending.send(
+      ann, {{"to", "bob@quorvel.test"},
+            {"subject", "Report"},
+            {"html", "<p>See <img src=\"" + picture + "\"></p>"},
+            {"text", "See"},
+            {"attachments",
+             {{{"blobId", "blob_pdf"}, {"name", "report.pdf"}, {"type", "application/pdf"}, {"size", 13}}}}});
+  // Plain-text mode leaves the HTML out; the receipt request goes with it.
+  service->sending.send(ann, {{"to", "bob@quorvel.test"},
+                              {"subject", "Plain"},
+                              {"text", "Just text"},
+                              {"requestReadReceipt", true}});
+
+  auto inbox = folderPage(bob, "INBOX")["messages"];
+  ASSERT_EQ(inbox.size(), 2u);
+  for (const auto& row : inbox) {
+    std::string id = row["filename"];
+    auto detail = service->reader.getMessage(bob, id, true)["message"];
+    std::string raw = service->reader.rawMessage(bob, id);
+    if (row["subject"] == "Report") {
+      EXPECT_EQ(raw.find("Disposition-Notification-To"), std::string::npos);
+      EXPECT_FALSE(detail.contains("dispositionNotificationTo"));
+      ASSERT_EQ(detail["attachments"].size(), 1u);
+      EXPECT_EQ(detail["attachments"][0]["filename"], "report.pdf");
+      EXPECT_EQ(detail["attachments"][0]["contentType"], "application/pdf");
+      EXPECT_NE(detail["html"].get<std::string>().find(picture), std::string::npos);
+    } else {
+      EXPECT_NE(raw.find("Disposition-Notification-To: "), std::string::npos);
+      EXPECT_EQ(raw.find("text/html"), std::string::npos);
+      EXPECT_NE(raw.find("Just text"), std::string::npos);
+    }
+  }
+
+  // A message over the size limit is refused with a status and words the writer understands.
+  // 27 MB of file grows past 35 MB once encoded for mail.
+  blob.id = "blob_big";
+  blob.data.assign(27 * 1024 * 1024, 'x');
+  blob.size = static_cast<std::int64_t>(blob.data.size());
+  service->db.write([&](store::Connection& db) { store::insertBlob(db, blob); });
+  try {
+    service->sending.send(ann, {{"to", "bob@quorvel.test"},
+                                {"subject", "Huge"},
+                                {"text", "Big file"},
+                                {"attachments", {{{"blobId", "blob_big"}, {"name", "big.bin"}}}}});
+    FAIL();
+  } catch (const ApiError& error) {
+    EXPECT_EQ(error.status(), 413);
+    EXPECT_STREQ(error.what(), "The message is too large (at most 35 MB)");
+  }
+}
+
 TEST_F(Sending, SnoozedMailWakesInTheInboxUnread) {
   testing::SampleMail mail;
   std::string id = deliver(ann, mail.raw());

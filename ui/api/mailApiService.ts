@@ -39,6 +39,7 @@ import type {
   ChangeFeed,
   ConfidentialMessage,
   ConfidentialRequest,
+  CancelResult,
   ConfirmationResult,
   ContactInput,
   ContactsAnswer,
@@ -296,9 +297,11 @@ export class MailApiService extends BaseApiService {
     return expectData(envelope, fail('Failed to schedule send'))
   }
 
-  async cancelSubmission(mailboxId: string, submissionId: string): Promise<ConfirmationResult> {
+  async cancelSubmission(mailboxId: string, submissionId: string): Promise<CancelResult> {
     const envelope = await this.post(mailboxPath(mailboxId, 'submissions', id(submissionId), 'cancel'), {})
-    return confirmation(envelope, 'Submission cancelled', fail('Failed to cancel submission'))
+    const { message } = confirmation(envelope, 'Submission cancelled', fail('Failed to cancel submission'))
+    const draftId = record(envelope.data).draftId
+    return typeof draftId === 'string' && draftId ? { message, draftId } : { message }
   }
 
   async uploadAttachment(mailboxId: string, file: Blob, filename?: string): Promise<UploadResult> {

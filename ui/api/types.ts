@@ -323,6 +323,12 @@ export interface DraftRequest {
   oldDraftId?: string
 }
 
+/** Answer of `cancelSubmission`; a service that keeps the held message as a draft names it. */
+export interface CancelResult {
+  message: string
+  draftId?: string
+}
+
 export interface DraftResult {
   message: string
   draftId?: string

@@ -7,6 +7,7 @@ import { computed, onBeforeUnmount, onMounted, ref, watch } from 'vue'
 import { useRoute, useRouter } from 'vue-router'
 import { mailApi } from '@/api/mailApiService'
 import type { MessageSummary } from '@/api/types'
+import type { ReplyMode } from '@/compose/replyTypes'
 import { syncWindowDays } from '@/offline/offlineMode'
 import { searchLocalCopy } from '@/offline/localCopySearch'
 import { useSyncEngine } from '@/offline/useSyncEngine'
@@ -23,7 +24,6 @@ import { openNewCompose } from './composeEntry'
 import { createFolderMemory } from './folderMemory'
 import { capitalised } from './folderNames'
 import { useMailboxRefreshSignal } from './mailboxRefreshSignal'
-import { mailText } from './mailTexts'
 import { keepsWholeMailbox, serviceName, type ActiveMailbox, type MailViewContext } from './mailViewContext'
 import { NOTIFICATION_POLL_MS, resetNewMailNotifier, runNotificationPoll } from './notificationPoll'
 import { createReadMarks } from './readMarks'
@@ -31,6 +31,7 @@ import { createRecentlyActed } from './recentlyActed'
 import { feedSeenAddresses } from './recipientFeed'
 import { listenToShortcuts } from './shortcutEvents'
 import { useFolderCounts } from './useFolderCounts'
+import { useInlineReply } from './useInlineReply'
 import { useFolderLoading } from './useFolderLoading'
 import { useLabelStore } from './useLabelStore'
 import { createMailLayoutState } from './useMailLayoutState'
@@ -38,7 +39,7 @@ import { useMessageActions } from './useMessageActions'
 import { useOpenMessage } from './useOpenMessage'
 import { useRefreshTick } from './useRefreshTick'
 
-export type ReplyMode = 'reply' | 'replyall' | 'forward'
+export type { ReplyMode }
 
 const NO_MAILBOX: ActiveMailbox = { email: '', name: '', domain: '', mailboxId: '', domainId: '' }
 
@@ -119,8 +120,18 @@ export function useWebmailController() {
   const opening = useOpenMessage(context, composeRequest)
   const actions = useMessageActions(context, folders.loadCurrentFolder, { t: (key) => translate(key) })
 
-  const replyMode = ref<ReplyMode>('reply')
-  const sendResetCounter = ref(0)
+  const inlineReply = useInlineReply({
+    api: mailApi,
+    mailboxId: () => mailbox.value.mailboxId,
+    ownAddress: () => mailbox.value.email,
+    replyAllGuard: () => settings.value.replyAllGuard === true,
+    replyingTo: layout.replyingToMsgId,
+    conversation: () => layout.viewingThreadMessages.value,
+    mark: (message) => layout.replyToMessage(message),
+    clearMark: () => layout.cancelReply(),
+    toasts,
+    triggerRefresh: refreshSignal.trigger,
+  })
   const paletteOpen = ref(false)
   const accountMenuOpen = ref(false)
   const quotaPercent = ref(0)
@@ -192,17 +203,12 @@ export function useWebmailController() {
   // ---------------------------------------------------------------- composing and replies
 
   function compose(): void {
-    if (!openNewCompose(composeRequest())) {
-      // Until a compose window is part of this build, say so instead of doing nothing.
-      toasts.info(translate('compose.newMessage'), mailText('composeUnavailable'))
-    }
+    openNewCompose(composeRequest())
     layout.closeCompose()
   }
 
   function reply(message: MessageSummary, mode: ReplyMode): void {
-    replyMode.value = mode
-    if (mode === 'forward') layout.forwardMessage(message)
-    else layout.replyToMessage(message)
+    inlineReply.open(message, mode)
   }
 
   /** Shortcut replies answer the oldest message of the open conversation. */
@@ -360,8 +366,9 @@ export function useWebmailController() {
     folders,
     opening,
     actions,
-    replyMode,
-    sendResetCounter,
+    inlineReply,
+    replyMode: inlineReply.mode,
+    sendResetCounter: inlineReply.sendResetCounter,
     paletteOpen,
     accountMenuOpen,
     quotaPercent,

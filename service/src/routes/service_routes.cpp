@@ -16,6 +16,7 @@ void registerServiceRoutes(http::Router& router, app::ServiceContext& service) {
   registerRemoteAccountRoutes(router, service);
   registerCalendarRoutes(router, service);
   registerReceiptRoutes(router, service);
+  registerContactRoutes(router, service);
 }
 
 }  // namespace quorvel::service::routes

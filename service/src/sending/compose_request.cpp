@@ -1,5 +1,7 @@
 #include "sending/compose_request.hpp"
 
+#include <set>
+
 #include "common/api_error.hpp"
 #include "common/json_fields.hpp"
 #include "common/text.hpp"
@@ -44,6 +46,21 @@ std::vector<std::string> messageIds(const nlohmann::json& body, const char* key)
   throw badRequest(std::string("Field ") + key + " must be a text");
 }
 
+// The References chain as the writer gave it, each id once (its first place
+// wins), ending with the answered message so that receivers that only read
+// the last id still find the parent.
+std::vector<std::string> threadChain(const std::vector<std::string>& given,
+                                     const std::string& inReplyTo) {
+  std::vector<std::string> chain;
+  std::set<std::string> seen;
+  for (const auto& id : given) {
+    if (id == inReplyTo || !seen.insert(id).second) continue;
+    chain.push_back(id);
+  }
+  if (!inReplyTo.empty()) chain.push_back(inReplyTo);
+  return chain;
+}
+
 }  // namespace
 
 ComposeRequest parseComposeRequest(const nlohmann::json& body) {
@@ -68,11 +85,7 @@ ComposeRequest parseComposeRequest(const nlohmann::json& body) {
 
   auto inReplyTo = messageIds(body, "inReplyTo");
   if (!inReplyTo.empty()) request.inReplyTo = inReplyTo.front();
-  request.references = messageIds(body, "references");
-  if (!request.inReplyTo.empty() &&
-      (request.references.empty() || request.references.back() != request.inReplyTo)) {
-    request.references.push_back(request.inReplyTo);
-  }
+  request.references = threadChain(messageIds(body, "references"), request.inReplyTo);
 
   auto attachments = body.find("attachments");
   if (attachments != body.end() && !attachments->is_null()) {

@@ -122,7 +122,7 @@ SendService::Prepared SendService::prepare(const std::string& mailboxId,
   }
   prepared.raw = mime::buildMessage(message);
   if (static_cast<std::int64_t>(prepared.raw.size()) > kMaxMessageBytes) {
-    throw ApiError(413, "The message is too large");
+    throw ApiError(413, "The message is too large (at most 35 MB)");
   }
   return prepared;
 }
@@ -279,6 +279,9 @@ nlohmann::json SendService::cancel(const std::string& mailboxId, const std::stri
     if (submission->status == "sent") throw conflict("The message has already been sent");
     if (submission->status == "cancelled") throw conflict("The submission was already cancelled");
     std::int64_t now = clock_.nowSeconds();
+    // Once the hold is over the message is on its way, even if the release
+    // has not run yet: a late cancel must not pretend to stop it.
+    if (now >= submission->sendAt) throw conflict("The message has already been sent");
     store::finishSubmission(db, submission->id, "cancelled", now);
 
     // The writer's message is not lost: it comes back as a draft.

@@ -252,6 +252,21 @@ CREATE TABLE calendar_events (
 );
 CREATE INDEX calendar_events_by_range ON calendar_events(calendar_id, start_utc);
 )sql",
+    R"sql(
+CREATE TABLE IF NOT EXISTS contacts (
+  id TEXT PRIMARY KEY,
+  mailbox_id TEXT NOT NULL REFERENCES mailboxes(id) ON DELETE CASCADE,
+  first_name TEXT NOT NULL DEFAULT '',
+  last_name TEXT NOT NULL DEFAULT '',
+  name TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '',
+  company TEXT NOT NULL DEFAULT '',
+  phone TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS contacts_by_mailbox ON contacts(mailbox_id, created_at);
+)sql",
 };
 
 int currentVersion(Connection& connection) {
