@@ -72,7 +72,7 @@ describe('summary mapping', () => {
     expect(map(full, 'cache')).toEqual(expected)
   })
 
-  it('maps a search result with its own folder and only the flags', () => {
+  it('maps a search result with its own folder, its labels and only the flags', () => {
     expect(map(full, 'search', 'ignored')).toEqual({
       _id: '17.eml',
       mailboxId: 'mbx',
@@ -86,7 +86,7 @@ describe('summary mapping', () => {
       hasAttachments: true,
       attachmentCount: 0,
       sizeBytes: 2048,
-      labelSlugs: [],
+      labelSlugs: ['work', 'important'],
       isRead: false,
       isStarred: true,
       isDraft: false,
