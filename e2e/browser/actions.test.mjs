@@ -139,7 +139,7 @@ describe('acting on mail in the table', () => {
     const subject = 'Needle in the trash'
     await deliver(service, { to: DEMO_ADDRESS, subject, folder: 'Trash' })
     await openInbox(page)
-    await page.fill('.list-search', 'needle')
+    await page.fill('.list-search [data-search-input]', 'needle')
     await rowOf(page, subject).waitFor({ timeout: UI_TIMEOUT_MS })
     await rowOf(page, subject).locator('.row-checkbox').click()
     await page.click('[data-bulk="delete"]')
@@ -185,7 +185,7 @@ describe('acting on mail from standard rows', () => {
     await toast(page, 'Until you bring it back').waitFor({ timeout: UI_TIMEOUT_MS })
     await eventually(async () => Boolean(await holds('Snoozed', subject)), 'snoozed on the service')
     // Snoozed mail is found by search, and offers to be brought back there.
-    await page.fill('.list-search', 'some day maybe')
+    await page.fill('.list-search [data-search-input]', 'some day maybe')
     await rowOf(page, subject).waitFor({ timeout: UI_TIMEOUT_MS })
     await hoverAction(page, subject, 'unsnooze')
     await eventually(async () => Boolean(await holds('INBOX', subject)), 'back in the Inbox')
