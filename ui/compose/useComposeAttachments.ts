@@ -36,6 +36,17 @@ function errorText(error: unknown): string {
   return error instanceof Error && error.message ? error.message : 'Upload failed'
 }
 
+/**
+ * The files a file input's change event carries. The input is emptied at once so that
+ * choosing the same file again still reports a change.
+ */
+export function takeChosenFiles(event: Event): File[] {
+  const input = event.target as HTMLInputElement
+  const chosen = Array.from(input.files ?? [])
+  input.value = ''
+  return chosen
+}
+
 export function useComposeAttachments(options: ComposeAttachmentOptions) {
   const toasts = useToasts()
   const attachments = ref<ComposeAttachment[]>([])
