@@ -9,7 +9,6 @@ import { advanceClock, messageDetail, rawMessage, waitForMessage } from '../lib/
 import { startService } from '../lib/service.mjs'
 
 const APP = 'quorvel://localhost'
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf'
 const ENTER = '\uE007'
 const TAG = `d${Date.now().toString(36)}`
 
@@ -37,12 +36,6 @@ const run = (script, args = []) => desktop.session.execute(script, args)
 const waitInPage = (script, args = [], what = script) => desktop.session.waitFor(script, { args, what })
 const click = (selector) => run(`document.querySelector(arguments[0]).click()`, [selector])
 
-/** Types into an element with the engine's own key input. */
-async function typeInto(selector, text) {
-  const found = await desktop.session.command('POST', '/element', { using: 'css selector', value: selector })
-  await desktop.session.command('POST', `/element/${found[ELEMENT]}/value`, { text })
-}
-
 async function openCompose() {
   await click('.tree-compose')
   await waitInPage(`return document.querySelector('.mail-compose .ql-editor') !== null`, [], 'the compose window')
@@ -52,10 +45,10 @@ describe('compose window in the desktop window', () => {
   test('a PDF travels and a blocked .exe stays behind', async () => {
     const subject = `Desktop report ${TAG}`
     await openCompose()
-    await typeInto('.mail-compose .compose-to .recipient-text', `${SECOND_DEMO_ADDRESS}${ENTER}`)
+    await desktop.session.typeInto('.mail-compose .compose-to .recipient-text', `${SECOND_DEMO_ADDRESS}${ENTER}`)
     await waitInPage(`return document.querySelector('.mail-compose .recipient-chip') !== null`, [], 'the recipient chip')
-    await typeInto('.mail-compose .compose-subject', subject)
-    await typeInto('.mail-compose .ql-editor', 'Numbers attached.')
+    await desktop.session.typeInto('.mail-compose .compose-subject', subject)
+    await desktop.session.typeInto('.mail-compose .ql-editor', 'Numbers attached.')
     // The files reach the chooser's input as a user's choice would.
     await run(
       `const input = document.querySelector('.mail-compose input[type=file]');

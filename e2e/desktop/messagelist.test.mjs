@@ -6,14 +6,13 @@ import assert from 'node:assert/strict'
 import { mkdir, writeFile } from 'node:fs/promises'
 import { join } from 'node:path'
 import { after, before, describe, test } from 'node:test'
-import { startDesktop } from '../lib/desktop.mjs'
+import { ELEMENT, startDesktop } from '../lib/desktop.mjs'
 import { DEMO_ADDRESS, autologinPath, deliverBulk, messages, signIn } from '../lib/mailSession.mjs'
 import { repoRoot, startService } from '../lib/service.mjs'
 
 const APP = 'quorvel://localhost'
 const UI_TIMEOUT_MS = 20_000
 const BULK_COUNT = 230
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf'
 const SHIFT = '\uE008'
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
 

@@ -21,7 +21,6 @@ import {
 import { startService } from '../lib/service.mjs'
 
 const APP = 'quorvel://localhost'
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf'
 const ENTER = '\uE007'
 const TAG = `d${Date.now().toString(36)}`
 const threaded = threadedMessage(TAG)
@@ -86,12 +85,6 @@ async function startAnswer(label) {
   await waitInPage(`return document.querySelector('.mail-reply-inline .ql-editor') !== null`, [], 'the inline editor')
 }
 
-/** Types into an element with the engine's own key input. */
-async function typeInto(selector, text) {
-  const found = await desktop.session.command('POST', '/element', { using: 'css selector', value: selector })
-  await desktop.session.command('POST', `/element/${found[ELEMENT]}/value`, { text })
-}
-
 const click = (selector) => run(`document.querySelector(arguments[0]).click()`, [selector])
 
 async function waitForToast(title) {
@@ -105,7 +98,7 @@ describe('inline reply in the desktop window', () => {
     await startAnswer('Reply all')
     const chips = await run(`return [...document.querySelectorAll('.mail-reply-inline .recipient-chip')].map((c) => c.dataset.email)`)
     assert.deepEqual(chips, [SECOND_DEMO_ADDRESS, ...threaded.cc])
-    await typeInto('.mail-reply-inline .ql-editor', 'Budget is fine by me.')
+    await desktop.session.typeInto('.mail-reply-inline .ql-editor', 'Budget is fine by me.')
     await click('.mail-reply-inline .reply-send')
     await waitForToast('Reply sent')
     await waitInPage(`return document.querySelector('.mail-reply-inline') === null`, [], 'the editor to close')
@@ -129,9 +122,9 @@ describe('inline reply in the desktop window', () => {
       [],
       'the inline picture in the quote',
     )
-    await typeInto('.mail-reply-inline .recipient-text', `${SECOND_DEMO_ADDRESS}${ENTER}`)
+    await desktop.session.typeInto('.mail-reply-inline .recipient-text', `${SECOND_DEMO_ADDRESS}${ENTER}`)
     await waitInPage(`return document.querySelector('.mail-reply-inline .recipient-chip') !== null`, [], 'the recipient chip')
-    await typeInto('.mail-reply-inline .ql-editor', 'Forwarding the budget.')
+    await desktop.session.typeInto('.mail-reply-inline .ql-editor', 'Forwarding the budget.')
     await click('.mail-reply-inline .reply-send')
     await waitForToast('Reply sent')
 

@@ -13,7 +13,6 @@ import { advanceClock, setMailboxSettings, waitForMessage } from '../lib/replyMa
 import { startService } from '../lib/service.mjs'
 
 const APP = 'quorvel://localhost'
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf'
 const TAG = `d${Date.now().toString(36)}`
 const HOLD_SECONDS = 90
 const WAIT_MS = 20_000
@@ -51,11 +50,6 @@ const run = (script, args = []) => desktop.session.execute(script, args)
 const waitInPage = (script, args = [], what = script) => desktop.session.waitFor(script, { args, what, timeoutMs: WAIT_MS })
 const click = (selector) => run(`document.querySelector(arguments[0]).click()`, [selector])
 
-async function typeInto(selector, text) {
-  const found = await desktop.session.command('POST', '/element', { using: 'css selector', value: selector })
-  await desktop.session.command('POST', `/element/${found[ELEMENT]}/value`, { text })
-}
-
 async function openCompose() {
   await click('.tree-compose')
   await waitInPage(`return document.querySelector('.mail-compose .ql-editor') !== null`, [], 'the compose window')
@@ -65,13 +59,13 @@ describe('sending with undo and the compose window stack in the desktop window',
   test('a picked correspondent, Undo within the hold, and the message back to send for good', async () => {
     const subject = `Desktop undo ${TAG}`
     await openCompose()
-    await typeInto('.mail-compose .compose-to .recipient-text', 'demo2')
+    await desktop.session.typeInto('.mail-compose .compose-to .recipient-text', 'demo2')
     const option = `.mail-compose .compose-to [role="option"][data-email="${SECOND_DEMO_ADDRESS}"]`
     await waitInPage(`return document.querySelector(arguments[0]) !== null`, [option], 'the suggestion')
     await run(`document.querySelector(arguments[0]).dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true }))`, [option])
     await waitInPage(`return document.querySelector('.mail-compose .recipient-chip')?.dataset.email === arguments[0]`, [SECOND_DEMO_ADDRESS], 'the chip')
-    await typeInto('.mail-compose .compose-subject', subject)
-    await typeInto('.mail-compose .ql-editor', 'Sent from the desktop.')
+    await desktop.session.typeInto('.mail-compose .compose-subject', subject)
+    await desktop.session.typeInto('.mail-compose .ql-editor', 'Sent from the desktop.')
     await click('.mail-compose .compose-send')
 
     await waitInPage(`return document.querySelector('.undo-send-notice[data-state="pending"] .undo-send-undo') !== null`, [], 'the undo notice')
@@ -93,8 +87,8 @@ describe('sending with undo and the compose window stack in the desktop window',
   test('a window with typed content comes back after relaunching the program', async () => {
     const subject = `Desktop survivor ${TAG}`
     await openCompose()
-    await typeInto('.mail-compose .compose-subject', subject)
-    await typeInto('.mail-compose .ql-editor', 'Still here after a restart.')
+    await desktop.session.typeInto('.mail-compose .compose-subject', subject)
+    await desktop.session.typeInto('.mail-compose .ql-editor', 'Still here after a restart.')
     await waitInPage(
       `return (JSON.parse(localStorage.getItem('compose_windows_v1') || '[]')[0]?.context.initialBody || '').includes('Still here')`,
       [],

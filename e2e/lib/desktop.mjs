@@ -13,6 +13,8 @@ import { buildDir } from './service.mjs'
 const START_TIMEOUT_MS = 20_000
 const COMMAND_TIMEOUT_MS = 30_000
 const STOP_TIMEOUT_MS = 5_000
+/** The key under which WebDriver answers carry an element reference. */
+export const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf'
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
 
@@ -208,6 +210,12 @@ class Session {
       }
       await sleep(100)
     }
+  }
+
+  /** Types into the first element matching the selector with the engine's own key input. */
+  async typeInto(selector, text) {
+    const found = await this.command('POST', '/element', { using: 'css selector', value: selector })
+    await this.command('POST', `/element/${found[ELEMENT]}/value`, { text })
   }
 
   /** Waits until the page has loaded and holds the element. */
