@@ -3,22 +3,10 @@
  * message went through, the partial count when some did not, the first
  * error when none did.
  */
+import { actionText, type ActionWording } from './actionTexts'
 import { errorText, type MailViewToasts } from './mailViewContext'
 
-export function plural(count: number, word: string): string {
-  return `${count} ${word}${count === 1 ? '' : 's'}`
-}
-
-export interface ActionWording {
-  /** Title of the success notice, e.g. "Archived". */
-  done: string
-  /** How the messages that failed are described, e.g. "archived". */
-  participle: string
-  /** What could not be done at all, e.g. "archive". */
-  verb: string
-  /** Text of the success notice. */
-  successText: string
-}
+export type { ActionWording } from './actionTexts'
 
 export interface ActionTally {
   total: number
@@ -32,11 +20,11 @@ export function reportOutcome(toasts: MailViewToasts, wording: ActionWording, ta
     toasts.success(wording.done, wording.successText)
   } else if (succeeded > 0) {
     toasts.error(
-      `${wording.done} ${succeeded} of ${total}`,
-      `${total - succeeded} couldn't be ${wording.participle} — please try again`,
+      actionText('partialTitle', { done: wording.done, succeeded, total }),
+      actionText('partialText', { failed: total - succeeded, participle: wording.participle }),
     )
   } else {
-    toasts.error(`Couldn't ${wording.verb}`, errorText(tally.firstError))
+    toasts.error(wording.failed, errorText(tally.firstError))
   }
 }
 

@@ -6,6 +6,7 @@ import type { InjectionKey } from 'vue'
 import { ADD_ACCOUNT_PATH, MAIL_PATH } from '@/session/sessionKeys'
 import { signOutAccount, signOutAllAccounts } from '@/session/signOutActions'
 import { useWebmailAccounts } from '@/session/useWebmailAccounts'
+import { actionText } from './actionTexts'
 
 export interface PageNavigation {
   assign(url: string): void
@@ -27,7 +28,7 @@ export function useAccountActions(
   function switchAccount(email: string): void {
     if (email === accounts.activeEmail.value) return
     if (!accounts.switchAccount(email)) return
-    toasts.success('Switched account', email)
+    toasts.success(actionText('switchedAccount'), email)
     navigation.reload()
   }
 

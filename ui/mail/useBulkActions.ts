@@ -2,7 +2,8 @@
  * Actions on the selection: moves and deletions taken off the list at once
  * and sent one after another with progress, and read or unread marks.
  */
-import { plural, reportOutcome, runSequentially, type ActionWording } from './actionOutcome'
+import { reportOutcome, runSequentially } from './actionOutcome'
+import { actionWording, emailCount, type ActionKind } from './actionTexts'
 import type { ActionDeps, BulkAction, MoveAction } from './actionDeps'
 import { expandRows, removeEverywhere, type ActionTarget } from './actionTargets'
 import { mayDelete, type Texts } from './permanentDelete'
@@ -10,7 +11,7 @@ import { markTargets } from './readMarking'
 import { useRestoreTargets } from './useRestoreTargets'
 
 interface MoveRule {
-  wording: Omit<ActionWording, 'successText'>
+  kind: ActionKind
   /** The folder a message goes to; null deletes it. */
   target: ((id: string) => string) | null
   triggersRefresh: boolean
@@ -23,28 +24,28 @@ export function useBulkActions(deps: ActionDeps, texts: Texts) {
   function moveRule(action: MoveAction, restoreTo: Map<string, string>): MoveRule {
     switch (action) {
       case 'delete':
-        return { wording: { done: 'Deleted', participle: 'deleted', verb: 'delete' }, target: null, triggersRefresh: false }
+        return { kind: 'delete', target: null, triggersRefresh: false }
       case 'archive':
         return {
-          wording: { done: 'Archived', participle: 'archived', verb: 'archive' },
+          kind: 'archive',
           target: () => 'Archive',
           triggersRefresh: false,
         }
       case 'spam':
         return {
-          wording: { done: 'Marked as spam', participle: 'marked as spam', verb: 'mark as spam' },
+          kind: 'spam',
           target: () => 'Junk',
           triggersRefresh: true,
         }
       case 'not-spam':
         return {
-          wording: { done: 'Moved to Inbox', participle: 'moved', verb: 'move' },
+          kind: 'not-spam',
           target: () => 'INBOX',
           triggersRefresh: true,
         }
       case 'restore':
         return {
-          wording: { done: 'Restored', participle: 'restored', verb: 'restore' },
+          kind: 'restore',
           target: (id) => restoreTo.get(id) ?? 'INBOX',
           triggersRefresh: true,
         }
@@ -76,7 +77,7 @@ export function useBulkActions(deps: ActionDeps, texts: Texts) {
           : context.api.deleteMessage(mailboxId, id, source)
       },
       (id, error) => {
-        console.error(`Bulk ${rule.wording.verb} failed for`, id, error)
+        console.error(`Bulk ${action} failed for`, id, error)
         context.recentlyActed.remove(id)
       },
       (done) => {
@@ -88,24 +89,14 @@ export function useBulkActions(deps: ActionDeps, texts: Texts) {
     } catch {
       // The list is reloaded again by the next refresh.
     }
-    reportOutcome(context.toasts, { ...rule.wording, successText: plural(ids.length, 'email') }, tally)
+    reportOutcome(context.toasts, actionWording(rule.kind, emailCount(ids.length)), tally)
     if (rule.triggersRefresh) context.triggerRefresh()
     deps.bulkProgress.value = null
   }
 
   async function markSelection(read: boolean, targets: ActionTarget[]): Promise<void> {
     const tally = await markTargets(context, targets, read)
-    const done = read ? 'Marked as read' : 'Marked as unread'
-    reportOutcome(
-      context.toasts,
-      {
-        done,
-        participle: read ? 'marked as read' : 'marked as unread',
-        verb: read ? 'mark as read' : 'mark as unread',
-        successText: plural(targets.length, 'email'),
-      },
-      tally,
-    )
+    reportOutcome(context.toasts, actionWording(read ? 'read' : 'unread', emailCount(targets.length)), tally)
     context.layout.clearSelection()
   }
 

@@ -6,18 +6,12 @@
  */
 import type { ActionDeps } from './actionDeps'
 import { reportOutcome, runSequentially } from './actionOutcome'
+import { actionText, actionWording, restoredTitle } from './actionTexts'
 import { conversationTargets, isPermanentFolder, removeEverywhere, type ActionTarget } from './actionTargets'
 import { confirmPermanentDelete, deletesUnannounced, type Texts } from './permanentDelete'
 import { restoreFolderOf } from './restoreTarget'
 
 export type ConversationAction = 'delete' | 'restore' | 'archive' | 'spam'
-
-const WORDING = {
-  delete: { participle: 'deleted', verb: 'delete' },
-  restore: { participle: 'restored', verb: 'restore' },
-  archive: { participle: 'archived', verb: 'archive' },
-  spam: { participle: 'marked as spam', verb: 'mark as spam' },
-} as const
 
 export function useConversationActions(deps: ActionDeps, texts: Texts) {
   const { context } = deps
@@ -42,16 +36,16 @@ export function useConversationActions(deps: ActionDeps, texts: Texts) {
       (id, error) => console.error(failureLog, id, error),
     )
     const done = targets.filter((target) => !tally.failed.has(target.id))
-    const wording = { done: title(done), ...WORDING[action] }
+    const wording = { ...actionWording(action), done: title(done) }
     if (tally.succeeded === 0) {
-      reportOutcome(context.toasts, { ...wording, successText: '' }, tally)
+      reportOutcome(context.toasts, wording, tally)
       return false
     }
     context.recentlyActed.add(done.map((target) => target.id))
     removeEverywhere(context, done)
     context.layout.closeEmailView()
     if (tally.succeeded === tally.total) context.toasts.success(wording.done)
-    else reportOutcome(context.toasts, { ...wording, successText: '' }, tally)
+    else reportOutcome(context.toasts, wording, tally)
     return true
   }
 
@@ -70,7 +64,7 @@ export function useConversationActions(deps: ActionDeps, texts: Texts) {
           targets,
           'Delete failed for',
           (target) => context.api.deleteMessage(mailboxId, target.id, target.source),
-          () => (permanent ? 'Permanently deleted' : 'Moved to Trash'),
+          () => actionText(permanent ? 'permanentlyDeleted' : 'movedToTrash'),
         )
         if (done) context.triggerRefresh()
         return
@@ -82,10 +76,7 @@ export function useConversationActions(deps: ActionDeps, texts: Texts) {
           targets,
           'Restore failed for',
           (target) => context.api.moveMessage(mailboxId, target.id, places.get(target.id) ?? 'INBOX', target.source),
-          (moved) => {
-            const reached = new Set(moved.map((target) => places.get(target.id)))
-            return reached.size > 1 ? 'Restored' : reached.has('Sent') ? 'Restored to Sent' : 'Restored to Inbox'
-          },
+          (moved) => restoredTitle(new Set(moved.map((target) => places.get(target.id)))),
         )
         if (done) context.triggerRefresh()
         return
@@ -96,7 +87,7 @@ export function useConversationActions(deps: ActionDeps, texts: Texts) {
           targets,
           'Archive failed for',
           (target) => context.api.moveMessage(mailboxId, target.id, 'Archive', target.source),
-          () => 'Archived',
+          () => actionWording('archive').done,
         )
         return
       case 'spam':
@@ -105,7 +96,7 @@ export function useConversationActions(deps: ActionDeps, texts: Texts) {
           targets,
           'Spam failed for',
           (target) => context.api.moveMessage(mailboxId, target.id, 'Junk', target.source),
-          () => 'Marked as spam',
+          () => actionWording('spam').done,
         )
         return
     }

@@ -12,6 +12,7 @@ import { PAGE_SIZE, pagesFor } from './folderMemory'
 import { folderKey } from './folderNames'
 import { currentKey, currentList, keepsWholeMailbox, serviceName, type MailViewContext } from './mailViewContext'
 import { scheduledSummary } from './scheduledSummaries'
+import { actionText } from './actionTexts'
 
 export const RETRY_DELAY_MS = 5000
 export const SELECT_ALL_LIMIT = 1000
@@ -308,7 +309,7 @@ export function useFolderLoading(context: MailViewContext) {
       layout.setSelection(ids)
     } catch (error) {
       console.error('Failed to select all in folder:', error)
-      context.toasts.error('Could not select all', 'Please try again')
+      context.toasts.error(actionText('selectAllFailed'), actionText('pleaseTryAgain'))
     }
   }
 

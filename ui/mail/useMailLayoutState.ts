@@ -23,6 +23,7 @@ import { useMailSearch, type LocalSearch, type SearchServiceClient } from './use
 import { useLabelStore, type LabelStore } from './useLabelStore'
 import { createFolderManagement, type FolderServiceClient, type TranslateFn } from './sidebar/folderManagement'
 import { createLabelManagement, sidebarLabels } from './sidebar/labelManagement'
+import { actionText } from './actionTexts'
 
 export const SIDEBAR_COLLAPSED_KEY = 'quorvel.webmail.sidebarCollapsed'
 
@@ -144,7 +145,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
   const search = useMailSearch({
     mailboxId: options.mailboxId,
     api: options.api,
-    onError: (message) => options.toasts.error('Search failed', message),
+    onError: (message) => options.toasts.error(actionText('searchFailed'), message),
     localSearch: options.localSearch,
   })
   const { searchQuery, searchResults } = search
@@ -318,7 +319,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
     } catch (error) {
       message.isStarred = previous
       console.error('Star toggle failed:', error)
-      options.toasts.error("Couldn't update star", errorText(error))
+      options.toasts.error(actionText('starFailed'), errorText(error))
     }
   }
 
@@ -327,9 +328,9 @@ export function createMailLayoutState(options: MailLayoutOptions) {
     if (!mailboxId) return
     try {
       await options.api.createBlock(mailboxId, { blockType: 'email', value: message.fromAddress })
-      options.toasts.success('Sender blocked', message.fromAddress)
+      options.toasts.success(actionText('senderBlocked'), message.fromAddress)
     } catch (error) {
-      options.toasts.error('Failed to block sender', errorText(error))
+      options.toasts.error(actionText('blockSenderFailed'), errorText(error))
     }
   }
 

@@ -1,7 +1,9 @@
 /** Stars, snoozes and labels on messages. */
 import type { MessageSummary } from '@/api/types'
+import { translate } from '@/shell/i18n'
 import type { ActionDeps } from './actionDeps'
-import { plural, reportOutcome, runSequentially, type ActionWording } from './actionOutcome'
+import { reportOutcome, runSequentially } from './actionOutcome'
+import { actionText, actionWording, emailCount } from './actionTexts'
 import { everyCopy, expandRows, removeEverywhere, showChangedCopies, type ActionTarget } from './actionTargets'
 import { variantsInUse } from './list/starVariants'
 import { errorText } from './mailViewContext'
@@ -78,7 +80,7 @@ export function useMarkActions(deps: ActionDeps) {
       console.error('Star toggle failed:', error)
       for (const [copy, state] of before) writeStar(copy, state)
       showChangedCopies(context)
-      if (notify) context.toasts.error("Couldn't update star", errorText(error))
+      if (notify) context.toasts.error(actionText('starFailed'), errorText(error))
       return { ok: false, error }
     }
   }
@@ -104,7 +106,7 @@ export function useMarkActions(deps: ActionDeps) {
       for (const copy of copies) copy.isStarred = !starred
       message.isStarred = !starred
       showChangedCopies(context)
-      context.toasts.error("Couldn't update star", errorText(error))
+      context.toasts.error(actionText('starFailed'), errorText(error))
     }
   }
 
@@ -127,7 +129,7 @@ export function useMarkActions(deps: ActionDeps) {
         step,
       ),
     )
-    if (tally.succeeded < tally.total) context.toasts.error("Couldn't update star", errorText(tally.firstError))
+    if (tally.succeeded < tally.total) context.toasts.error(actionText('starFailed'), errorText(tally.firstError))
   }
 
   // ---------------------------------------------------------------- snooze
@@ -150,8 +152,8 @@ export function useMarkActions(deps: ActionDeps) {
 
   /** The wake-up time to send and the notice's text; "Someday" (no time) never shows its stand-in date. */
   function snoozePlan(when: string | null | undefined): { at: string; text: string } {
-    if (!when) return { at: somedayTime(), text: 'Until you bring it back' }
-    return { at: when, text: `Back in Inbox ${snoozeWhenText(when)}` }
+    if (!when) return { at: somedayTime(), text: actionText('untilBroughtBack') }
+    return { at: when, text: translate('toasts.snoozedBack', { when: snoozeWhenText(when) }) }
   }
 
   async function snooze(id: string, when: string | null | undefined): Promise<void> {
@@ -159,9 +161,9 @@ export function useMarkActions(deps: ActionDeps) {
     if (!mailboxId || !id) return
     const plan = snoozePlan(when)
     const tally = await snoozeTargets(expandRows(context, [id]), plan.at)
-    if (tally.succeeded === tally.total) context.toasts.success('Snoozed', plan.text)
-    else if (tally.succeeded === 0) context.toasts.error('Snooze failed', errorText(tally.firstError, 'Could not snooze message'))
-    else reportOutcome(context.toasts, { done: 'Snoozed', participle: 'snoozed', verb: 'snooze', successText: plan.text }, tally)
+    if (tally.succeeded === tally.total) context.toasts.success(actionWording('snooze').done, plan.text)
+    else if (tally.succeeded === 0) context.toasts.error(actionText('snoozeFailed'), errorText(tally.firstError, actionText('couldNotSnooze')))
+    else reportOutcome(context.toasts, actionWording('snooze', plan.text), tally)
   }
 
   async function snoozeSelection(when: string | null | undefined): Promise<void> {
@@ -170,10 +172,10 @@ export function useMarkActions(deps: ActionDeps) {
     const plan = snoozePlan(when)
     context.layout.clearSelection()
     const tally = await withProgress('snooze', targets.length, (step) => snoozeTargets(targets, plan.at, step))
-    reportOutcome(context.toasts, { done: 'Snoozed', participle: 'snoozed', verb: 'snooze', successText: plan.text }, tally)
+    reportOutcome(context.toasts, actionWording('snooze', plan.text), tally)
   }
 
-  const UNSNOOZE: ActionWording = { done: 'Unsnoozed', participle: 'unsnoozed', verb: 'unsnooze', successText: 'Back in Inbox' }
+  const backInInbox = (count: number) => actionWording('unsnooze', actionText('emailsBackInInbox', { emails: emailCount(count) }))
 
   async function unsnoozeTargets(targets: readonly ActionTarget[], onEach?: (done: number) => void) {
     const { mailboxId } = context.mailbox()
@@ -199,7 +201,7 @@ export function useMarkActions(deps: ActionDeps) {
     if (tally.succeeded > 0 && context.layout.viewingThreadMessages.value.some((message) => ids.includes(message._id))) {
       context.layout.closeEmailView()
     }
-    reportOutcome(context.toasts, { ...UNSNOOZE, successText: plural(tally.total, 'email') + ' back in Inbox' }, tally)
+    reportOutcome(context.toasts, backInInbox(tally.total), tally)
   }
 
   async function unsnoozeSelection(): Promise<void> {
@@ -207,7 +209,7 @@ export function useMarkActions(deps: ActionDeps) {
     if (targets.length === 0 || !context.mailbox().mailboxId) return
     context.layout.clearSelection()
     const tally = await withProgress('unsnooze', targets.length, (step) => unsnoozeTargets(targets, step))
-    reportOutcome(context.toasts, { ...UNSNOOZE, successText: plural(tally.total, 'email') + ' back in Inbox' }, tally)
+    reportOutcome(context.toasts, backInInbox(tally.total), tally)
   }
 
   // ---------------------------------------------------------------- labels
@@ -239,8 +241,8 @@ export function useMarkActions(deps: ActionDeps) {
 
   function reportLabels(failure: string | null): void {
     showChangedCopies(context)
-    if (failure === null) context.toasts.success('Labels updated')
-    else context.toasts.error("Couldn't update labels", failure)
+    if (failure === null) context.toasts.success(translate('toasts.labelsUpdated'))
+    else context.toasts.error(actionText('labelsFailed'), failure)
   }
 
   async function applyLabels(id: string, slugs: readonly string[]): Promise<void> {
@@ -281,7 +283,7 @@ export function useMarkActions(deps: ActionDeps) {
       failure ??= outcome
     }
     showChangedCopies(context)
-    if (failure !== null) context.toasts.error("Couldn't mark as important", failure)
+    if (failure !== null) context.toasts.error(actionText('importantFailed'), failure)
   }
 
   function labelClick(slug: string): void {

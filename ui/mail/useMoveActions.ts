@@ -1,6 +1,7 @@
 /** Moving dragged conversations onto a folder, and emptying Trash or Spam. */
 import type { ActionDeps } from './actionDeps'
-import { plural, reportOutcome, runSequentially } from './actionOutcome'
+import { reportOutcome, runSequentially } from './actionOutcome'
+import { actionText, actionWording, conversationCount, emailCount, folderTitle } from './actionTexts'
 import { capitalised, SYSTEM_FOLDER_NAMES } from './folderNames'
 import { expandRows, removeEverywhere, type ActionTarget } from './actionTargets'
 import { currentKey, errorText, removeFromCurrentList } from './mailViewContext'
@@ -13,7 +14,7 @@ export function useMoveActions(deps: ActionDeps, texts: { t: (key: string) => st
   /** The folder to move to and how the notice names it; null for a slug that is no folder. */
   function dropTarget(slug: string): { name: string; label: string } | null {
     const system = SYSTEM_FOLDER_NAMES[slug]
-    if (system) return { name: system, label: capitalised(slug) }
+    if (system) return { name: system, label: folderTitle(slug, capitalised(slug)) }
     const custom = context.layout.customFolders.value.find((folder) => folder.slug === slug)
     return custom ? { name: custom.path, label: custom.name } : null
   }
@@ -36,14 +37,11 @@ export function useMoveActions(deps: ActionDeps, texts: { t: (key: string) => st
       removeEverywhere(context, moved)
     }
     if (tally.succeeded === tally.total) {
-      context.toasts.success(`Moved to ${target.label}`, plural(ids.length, 'conversation'))
+      context.toasts.success(actionText('movedTo', { folder: target.label }), conversationCount(ids.length))
     } else if (tally.succeeded > 0) {
-      context.toasts.error(
-        `Moved ${tally.succeeded} of ${tally.total}`,
-        `${tally.total - tally.succeeded} couldn't be moved — please try again`,
-      )
+      reportOutcome(context.toasts, { ...actionWording('not-spam'), done: actionText('moved') }, tally)
     } else {
-      context.toasts.error("Couldn't move", 'Please try again')
+      context.toasts.error(actionWording('not-spam').failed, actionText('pleaseTryAgain'))
     }
     context.triggerRefresh()
   }
@@ -62,7 +60,7 @@ export function useMoveActions(deps: ActionDeps, texts: { t: (key: string) => st
     })
     if (!confirmed) return
     const folderName = slug === 'trash' ? 'Trash' : spam ? 'Junk' : slug
-    const name = slug === 'trash' ? 'Trash' : spam ? 'Spam' : capitalised(slug)
+    const name = folderTitle(spam ? 'spam' : slug, capitalised(slug))
     try {
       const answer = await context.api.getMessages(mailboxId, { folder: folderName, page: 1, perPage: EMPTY_FOLDER_LIMIT })
       const total = Number(answer?.pagination?.total)
@@ -75,7 +73,7 @@ export function useMoveActions(deps: ActionDeps, texts: { t: (key: string) => st
         .filter((id) => id !== '')
         .slice(0, EMPTY_FOLDER_LIMIT)
       if (ids.length === 0) {
-        context.toasts.success(`${name} emptied`, '0 emails')
+        context.toasts.success(actionText('emptied', { folder: name }), emailCount(0))
         return
       }
       removeFromCurrentList(context, ids)
@@ -98,23 +96,26 @@ export function useMoveActions(deps: ActionDeps, texts: { t: (key: string) => st
       await deps.reload()
       // One run deletes at most a page; say so rather than calling the folder empty.
       if (Number.isFinite(total) && total > ids.length && tally.succeeded === tally.total) {
-        context.toasts.success(`Deleted ${tally.succeeded} of ${total}`, `Empty ${name} again to delete the rest`)
+        context.toasts.success(
+          actionText('deletedSomeOf', { succeeded: tally.succeeded, total }),
+          actionText('emptyAgain', { folder: name }),
+        )
         return
       }
       reportOutcome(
         context.toasts,
         {
-          done: `${name} emptied`,
-          participle: 'deleted',
-          verb: `empty ${name}`,
-          successText: `${plural(ids.length, 'email')} permanently deleted`,
+          ...actionWording('delete'),
+          done: actionText('emptied', { folder: name }),
+          failed: actionText('emptyFailed', { folder: name }),
+          successText: actionText('permanentlyDeletedCount', { emails: emailCount(ids.length) }),
         },
         tally,
       )
     } catch (error) {
       deps.bulkProgress.value = null
       console.error('Empty folder failed:', error)
-      context.toasts.error(`Couldn't empty ${name}`, errorText(error))
+      context.toasts.error(actionText('emptyFailed', { folder: name }), errorText(error))
     }
   }
 

@@ -4,7 +4,8 @@
  * shows, each asked for from its own folder.
  */
 import type { ActionDeps } from './actionDeps'
-import { reportOutcome, runSequentially, type ActionWording } from './actionOutcome'
+import { reportOutcome, runSequentially } from './actionOutcome'
+import { actionText, actionWording, restoredTitle } from './actionTexts'
 import { expandRows, isPermanentFolder, removeEverywhere, type ActionTarget } from './actionTargets'
 import { mayDelete, type Texts } from './permanentDelete'
 import { currentKey, errorText } from './mailViewContext'
@@ -14,15 +15,6 @@ import { useRestoreTargets } from './useRestoreTargets'
 export type QuickAction = 'delete' | 'archive' | 'spam' | 'not-spam' | 'unarchive' | 'restore' | 'read' | 'unread'
 
 type MoveQuickAction = Exclude<QuickAction, 'read' | 'unread'>
-
-const WORDING: Record<MoveQuickAction, Omit<ActionWording, 'successText'>> = {
-  delete: { done: 'Deleted', participle: 'deleted', verb: 'delete' },
-  archive: { done: 'Archived', participle: 'archived', verb: 'archive' },
-  spam: { done: 'Marked as spam', participle: 'marked as spam', verb: 'mark as spam' },
-  'not-spam': { done: 'Moved to Inbox', participle: 'moved', verb: 'move' },
-  unarchive: { done: 'Moved to Inbox', participle: 'moved', verb: 'move' },
-  restore: { done: 'Restored', participle: 'restored', verb: 'restore' },
-}
 
 export function useQuickActions(deps: ActionDeps, texts: Texts) {
   const { context } = deps
@@ -37,7 +29,7 @@ export function useQuickActions(deps: ActionDeps, texts: Texts) {
         await context.api.moveMessage(mailboxId, target.id, target.source, movedTo)
       }
     } catch (error) {
-      context.toasts.error('Undo failed', errorText(error))
+      context.toasts.error(actionText('undoFailed'), errorText(error))
       return
     }
     context.memory.drop(currentKey(context))
@@ -63,9 +55,7 @@ export function useQuickActions(deps: ActionDeps, texts: Texts) {
   }
 
   function successTitle(action: MoveQuickAction, destinations: ReadonlySet<string>): string {
-    if (action !== 'restore') return WORDING[action].done
-    if (destinations.size > 1) return 'Restored'
-    return destinations.has('Sent') ? 'Restored to Sent' : 'Restored to Inbox'
+    return action === 'restore' ? restoredTitle(destinations) : actionWording(action).done
   }
 
   async function moveRow(action: MoveQuickAction, targets: ActionTarget[]): Promise<void> {
@@ -88,14 +78,14 @@ export function useQuickActions(deps: ActionDeps, texts: Texts) {
     context.recentlyActed.add(done.map((target) => target.id))
     removeEverywhere(context, done)
     if (tally.succeeded < tally.total) {
-      reportOutcome(context.toasts, { ...WORDING[action], successText: '' }, tally)
+      reportOutcome(context.toasts, actionWording(action), tally)
     } else if (action === 'delete' && done.every((target) => isPermanentFolder(target.slug))) {
       // Deleting from Trash or Spam is for good: nothing to bring back.
-      context.toasts.success('Deleted')
+      context.toasts.success(actionWording('delete').done)
     } else {
       const moved = done.map((target) => ({ target, movedTo: destinations.get(target.id) ?? 'Trash' }))
       const title = successTitle(action, new Set(moved.map(({ movedTo }) => movedTo)))
-      context.toasts.successWithAction(title, { label: 'Undo', onClick: () => undoMove(moved) })
+      context.toasts.successWithAction(title, { label: actionText('undo'), onClick: () => undoMove(moved) })
     }
     if (done.length > 0 && action !== 'delete' && action !== 'archive') context.triggerRefresh()
   }
@@ -107,14 +97,7 @@ export function useQuickActions(deps: ActionDeps, texts: Texts) {
     if (action === 'read' || action === 'unread') {
       const read = action === 'read'
       const tally = await markTargets(context, targets, read)
-      if (tally.succeeded < tally.total) {
-        const verb = read ? 'mark as read' : 'mark as unread'
-        reportOutcome(
-          context.toasts,
-          { done: read ? 'Marked as read' : 'Marked as unread', participle: read ? 'marked as read' : 'marked as unread', verb, successText: '' },
-          tally,
-        )
-      }
+      if (tally.succeeded < tally.total) reportOutcome(context.toasts, actionWording(action), tally)
       return
     }
     await moveRow(action, targets)
