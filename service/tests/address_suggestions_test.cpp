@@ -110,5 +110,22 @@ TEST_F(UndoHold, AMessageWithoutHtmlIsSentAsTextOnly) {
   EXPECT_TRUE(detail["html"].is_null() || detail["html"] == "") << detail["html"];
 }
 
+TEST_F(AddressSuggestions, FollowsMailMovedOutOfJunkAndKeepsTheNewestName) {
+  received("Junk Kim <kim.junk@example.org>", "Junk");
+  EXPECT_TRUE(suggest("kim.junk").empty());
+  service->db.write([&](store::Connection& db) {
+    db.exec("UPDATE messages SET folder = 'INBOX' WHERE from_addr = 'kim.junk@example.org'");
+  });
+  EXPECT_EQ(suggest("kim.junk"), (std::vector<std::string>{"kim.junk@example.org"}));
+
+  received("Dana Old <Dana@Example.org>");
+  sentTo("Dana Whitfield <dana@example.org>", "dana@example.org");
+  auto list = service->db.read([&](store::Connection& db) { return mail::suggestAddresses(db, ann, "whitfield", 5); });
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["email"], "dana@example.org");
+  EXPECT_EQ(list[0]["name"], "Dana Whitfield");
+  EXPECT_TRUE(suggest("Dana Old").empty());
+}
+
 }  // namespace
 }  // namespace quorvel::service

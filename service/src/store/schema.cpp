@@ -267,6 +267,74 @@ CREATE TABLE IF NOT EXISTS contacts (
 );
 CREATE INDEX IF NOT EXISTS contacts_by_mailbox ON contacts(mailbox_id, created_at);
 )sql",
+    // The addresses a mailbox has exchanged mail with, kept up to date as mail
+    // is stored, so that address suggestions look them up instead of scanning
+    // every message. Received mail outside Sent, Drafts, Junk and Trash gives
+    // its sender, sent mail every recipient; each address keeps the name of
+    // its most recent message that names it.
+    R"sql(
+CREATE TABLE correspondents (
+  mailbox_id TEXT NOT NULL REFERENCES mailboxes(id) ON DELETE CASCADE,
+  address TEXT NOT NULL,
+  name TEXT NOT NULL DEFAULT '',
+  last_seen INTEGER NOT NULL,
+  PRIMARY KEY (mailbox_id, address)
+) WITHOUT ROWID;
+CREATE INDEX correspondents_recent ON correspondents(mailbox_id, last_seen DESC, address);
+
+CREATE TRIGGER correspondents_from_received AFTER INSERT ON messages
+WHEN NEW.folder NOT IN ('Sent', 'Drafts', 'Junk', 'Trash') AND NEW.from_addr <> ''
+BEGIN
+  INSERT INTO correspondents (mailbox_id, address, name, last_seen)
+  VALUES (NEW.mailbox_id, lower(NEW.from_addr), NEW.from_name, NEW.received_at)
+  ON CONFLICT (mailbox_id, address) DO UPDATE SET
+    name = CASE WHEN excluded.name <> '' AND excluded.last_seen >= last_seen THEN excluded.name ELSE name END,
+    last_seen = max(last_seen, excluded.last_seen);
+END;
+
+CREATE TRIGGER correspondents_from_moved AFTER UPDATE OF folder ON messages
+WHEN NEW.folder NOT IN ('Sent', 'Drafts', 'Junk', 'Trash') AND NEW.from_addr <> ''
+BEGIN
+  INSERT INTO correspondents (mailbox_id, address, name, last_seen)
+  VALUES (NEW.mailbox_id, lower(NEW.from_addr), NEW.from_name, NEW.received_at)
+  ON CONFLICT (mailbox_id, address) DO UPDATE SET
+    name = CASE WHEN excluded.name <> '' AND excluded.last_seen >= last_seen THEN excluded.name ELSE name END,
+    last_seen = max(last_seen, excluded.last_seen);
+END;
+
+CREATE TRIGGER correspondents_from_sent AFTER INSERT ON messages
+WHEN NEW.folder = 'Sent'
+BEGIN
+  INSERT INTO correspondents (mailbox_id, address, name, last_seen)
+  SELECT NEW.mailbox_id, lower(json_extract(r.value, '$.email')),
+         coalesce(json_extract(r.value, '$.name'), ''), NEW.received_at
+  FROM (SELECT value FROM json_each(CASE WHEN json_valid(NEW.to_json) THEN NEW.to_json ELSE '[]' END)
+        UNION ALL SELECT value FROM json_each(CASE WHEN json_valid(NEW.cc_json) THEN NEW.cc_json ELSE '[]' END)
+        UNION ALL SELECT value FROM json_each(CASE WHEN json_valid(NEW.bcc_json) THEN NEW.bcc_json ELSE '[]' END)) r
+  WHERE json_type(r.value) = 'object' AND coalesce(json_extract(r.value, '$.email'), '') <> ''
+  ON CONFLICT (mailbox_id, address) DO UPDATE SET
+    name = CASE WHEN excluded.name <> '' AND excluded.last_seen >= last_seen THEN excluded.name ELSE name END,
+    last_seen = max(last_seen, excluded.last_seen);
+END;
+
+INSERT INTO correspondents (mailbox_id, address, name, last_seen)
+SELECT mailbox_id, lower(from_addr), from_name, received_at FROM messages
+WHERE folder NOT IN ('Sent', 'Drafts', 'Junk', 'Trash') AND from_addr <> ''
+ON CONFLICT (mailbox_id, address) DO UPDATE SET
+  name = CASE WHEN excluded.name <> '' AND excluded.last_seen >= last_seen THEN excluded.name ELSE name END,
+  last_seen = max(last_seen, excluded.last_seen);
+
+INSERT INTO correspondents (mailbox_id, address, name, last_seen)
+SELECT m.mailbox_id, lower(json_extract(r.value, '$.email')), coalesce(json_extract(r.value, '$.name'), ''), m.received_at
+FROM messages m,
+     json_each(CASE WHEN json_valid(m.to_json) AND json_valid(m.cc_json) AND json_valid(m.bcc_json)
+                    THEN json_array(json(m.to_json), json(m.cc_json), json(m.bcc_json)) ELSE '[]' END) lists,
+     json_each(lists.value) r
+WHERE m.folder = 'Sent' AND json_type(r.value) = 'object' AND coalesce(json_extract(r.value, '$.email'), '') <> ''
+ON CONFLICT (mailbox_id, address) DO UPDATE SET
+  name = CASE WHEN excluded.name <> '' AND excluded.last_seen >= last_seen THEN excluded.name ELSE name END,
+  last_seen = max(last_seen, excluded.last_seen);
+)sql",
 };
 
 int currentVersion(Connection& connection) {
