@@ -5,7 +5,7 @@ import assert from 'node:assert/strict'
 import { after, before, describe, test } from 'node:test'
 import { launchBrowser } from '../lib/browser.mjs'
 import { DEMO_ADDRESS, SECOND_DEMO_ADDRESS, autologinPath, serviceRequest, signIn } from '../lib/mailSession.mjs'
-import { LOGO_PNG, advanceClock, header, messageDetail, rawMessage, waitForMessage } from '../lib/replyMail.mjs'
+import { LOGO_PNG, header, messageDetail, rawMessage, waitForDelivery } from '../lib/replyMail.mjs'
 import { startService } from '../lib/service.mjs'
 
 const UI_TIMEOUT_MS = 20_000
@@ -92,8 +92,7 @@ describe('compose window against the local service in Chromium', () => {
     await waitForToast('Email sent')
     await page.locator('.mail-compose').waitFor({ state: 'detached', timeout: UI_TIMEOUT_MS })
 
-    await advanceClock(service)
-    const received = await waitForMessage(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
+    const received = await waitForDelivery(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
     const id = received.filename ?? received.id
     const raw = await rawMessage(service, secondSession, id)
     assert.match(raw, /filename="?report\.pdf/)
@@ -132,8 +131,7 @@ describe('compose window against the local service in Chromium', () => {
     await waitForToast('Email sent')
     await reopened.waitFor({ state: 'detached', timeout: UI_TIMEOUT_MS })
 
-    await advanceClock(service)
-    const received = await waitForMessage(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
+    const received = await waitForDelivery(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
     const detail = await messageDetail(service, secondSession, received.filename ?? received.id)
     assert.match(detail.html, /Bring <strong>boots<\/strong>/)
     await page.locator('.tree-folder[data-slug="inbox"]').click()
@@ -155,8 +153,7 @@ describe('compose window against the local service in Chromium', () => {
     await window.locator('.compose-send').click()
     await waitForToast('Email sent')
 
-    await advanceClock(service)
-    const received = await waitForMessage(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
+    const received = await waitForDelivery(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
     const raw = await rawMessage(service, secondSession, received.filename ?? received.id)
     assert.ok(header(raw, 'Disposition-Notification-To').includes(DEMO_ADDRESS))
     assert.doesNotMatch(raw, /text\/html/i)

@@ -7,7 +7,6 @@ import { launchBrowser } from '../lib/browser.mjs'
 import { DEMO_ADDRESS, SECOND_DEMO_ADDRESS, autologinPath, deliverRaw, signIn } from '../lib/mailSession.mjs'
 import {
   BUDGET_CSV,
-  advanceClock,
   checkThreadedAnswer,
   crowdedMessage,
   deliverToDemo,
@@ -15,6 +14,7 @@ import {
   serviceDownload,
   setMailboxSettings,
   threadedMessage,
+  waitForDelivery,
   waitForMessage,
 } from '../lib/replyMail.mjs'
 import { startService } from '../lib/service.mjs'
@@ -123,7 +123,6 @@ describe('inline reply against the local service in Chromium', () => {
     await waitForToast('Reply sent')
     await editor.waitFor({ state: 'detached', timeout: UI_TIMEOUT_MS })
 
-    await advanceClock(service)
     await checkThreadedAnswer(service, { sender: session, receiver: secondSession, fixture: threaded, original })
   })
 
@@ -151,9 +150,8 @@ describe('inline reply against the local service in Chromium', () => {
     await editor.locator('.reply-send').click()
     await waitForToast('Reply sent')
 
-    await advanceClock(service)
     const subject = `Fwd: ${threaded.subject}`
-    const received = await waitForMessage(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
+    const received = await waitForDelivery(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
     const detail = await messageDetail(service, secondSession, received.filename ?? received.id)
     const file = detail.attachments.find((part) => part.filename === threaded.fileName)
     assert.ok(file, 'the forwarded file arrived')

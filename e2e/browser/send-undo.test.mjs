@@ -4,7 +4,7 @@ import assert from 'node:assert/strict'
 import { after, before, describe, test } from 'node:test'
 import { launchBrowser } from '../lib/browser.mjs'
 import { DEMO_ADDRESS, SECOND_DEMO_ADDRESS, autologinPath, deliver, messages, signIn } from '../lib/mailSession.mjs'
-import { advanceClock, setMailboxSettings, waitForMessage } from '../lib/replyMail.mjs'
+import { advanceClock, setMailboxSettings, waitForDelivery, waitForMessage } from '../lib/replyMail.mjs'
 import { startService } from '../lib/service.mjs'
 
 const UI_TIMEOUT_MS = 20_000
@@ -99,8 +99,7 @@ describe('recipients, sending with undo and the compose window stack in Chromium
     await page.locator('.undo-send-notice[data-state="pending"]').waitFor({ timeout: UI_TIMEOUT_MS })
     await window.waitFor({ state: 'detached', timeout: UI_TIMEOUT_MS })
 
-    await advanceClock(service, HOLD_SECONDS * 2)
-    const received = await waitForMessage(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
+    const received = await waitForDelivery(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
     assert.ok(received)
     await waitForMessage(service, session, 'Sent', (m) => m.subject === subject, `"${subject}" in Sent`)
     const { messages: drafts } = await messages(service, session, 'Drafts')

@@ -103,9 +103,20 @@ describe('signing in and out in the browser', () => {
   })
 
   test('signing in with the demo mailbox opens the mail view and stores the session', async () => {
+    // The greeting is a passing notice; on a busy machine it may be gone before the
+    // mail view has loaded, so every notice shown is noted as it appears.
+    await page.evaluate(() => {
+      const seen = (window.__seenToastTitles = [])
+      new MutationObserver(() => {
+        for (const toast of document.querySelectorAll('[data-toast-id] p')) {
+          const title = toast.textContent.trim()
+          if (!seen.includes(title)) seen.push(title)
+        }
+      }).observe(document.body, { childList: true, subtree: true })
+    })
     await fillSignIn(page, DEMO, service.password)
     await page.waitForURL(`${service.baseUrl}/webmail`)
-    await page.getByText('Welcome', { exact: true }).waitFor()
+    await page.waitForFunction(() => window.__seenToastTitles.includes('Welcome'), null, { timeout: 60_000 })
     await mailViewOf(page, DEMO)
 
     const session = await storedSession(page)

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict'
 import { after, before, describe, test } from 'node:test'
 import { startDesktop } from '../lib/desktop.mjs'
 import { DEMO_ADDRESS, SECOND_DEMO_ADDRESS, autologinPath, signIn } from '../lib/mailSession.mjs'
-import { advanceClock, messageDetail, rawMessage, waitForMessage } from '../lib/replyMail.mjs'
+import { messageDetail, rawMessage, waitForDelivery } from '../lib/replyMail.mjs'
 import { startService } from '../lib/service.mjs'
 
 const APP = 'quorvel://localhost'
@@ -67,8 +67,7 @@ describe('compose window in the desktop window', () => {
     await click('.mail-compose .compose-send')
     await waitInPage(`return document.querySelector('.mail-compose') === null`, [], 'the window to close')
 
-    await advanceClock(service)
-    const received = await waitForMessage(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
+    const received = await waitForDelivery(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
     const id = received.filename ?? received.id
     const detail = await messageDetail(service, secondSession, id)
     assert.deepEqual(detail.attachments.map((part) => part.filename), ['report.pdf'])

@@ -8,7 +8,6 @@ import { startDesktop } from '../lib/desktop.mjs'
 import { DEMO_ADDRESS, SECOND_DEMO_ADDRESS, autologinPath, signIn } from '../lib/mailSession.mjs'
 import {
   BUDGET_CSV,
-  advanceClock,
   checkThreadedAnswer,
   crowdedMessage,
   deliverToDemo,
@@ -16,6 +15,7 @@ import {
   serviceDownload,
   setMailboxSettings,
   threadedMessage,
+  waitForDelivery,
   waitForMessage,
 } from '../lib/replyMail.mjs'
 import { startService } from '../lib/service.mjs'
@@ -103,7 +103,6 @@ describe('inline reply in the desktop window', () => {
     await waitForToast('Reply sent')
     await waitInPage(`return document.querySelector('.mail-reply-inline') === null`, [], 'the editor to close')
 
-    await advanceClock(service)
     await checkThreadedAnswer(service, { sender: session, receiver: secondSession, fixture: threaded, original })
   })
 
@@ -128,9 +127,8 @@ describe('inline reply in the desktop window', () => {
     await click('.mail-reply-inline .reply-send')
     await waitForToast('Reply sent')
 
-    await advanceClock(service)
     const subject = `Fwd: ${threaded.subject}`
-    const received = await waitForMessage(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
+    const received = await waitForDelivery(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
     const detail = await messageDetail(service, secondSession, received.filename ?? received.id)
     const file = detail.attachments.find((part) => part.filename === threaded.fileName)
     assert.ok(file, 'the forwarded file arrived')

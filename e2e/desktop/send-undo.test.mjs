@@ -9,7 +9,7 @@ import { join } from 'node:path'
 import { after, before, describe, test } from 'node:test'
 import { startDesktop } from '../lib/desktop.mjs'
 import { DEMO_ADDRESS, SECOND_DEMO_ADDRESS, autologinPath, deliver, messages, signIn } from '../lib/mailSession.mjs'
-import { advanceClock, setMailboxSettings, waitForMessage } from '../lib/replyMail.mjs'
+import { advanceClock, setMailboxSettings, waitForDelivery, waitForMessage } from '../lib/replyMail.mjs'
 import { startService } from '../lib/service.mjs'
 
 const APP = 'quorvel://localhost'
@@ -79,8 +79,7 @@ describe('sending with undo and the compose window stack in the desktop window',
 
     await click('.mail-compose .compose-send')
     await waitInPage(`return document.querySelector('.mail-compose') === null`, [], 'the window to close')
-    await advanceClock(service, HOLD_SECONDS * 2)
-    await waitForMessage(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
+    await waitForDelivery(service, secondSession, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
     await waitForMessage(service, session, 'Sent', (m) => m.subject === subject, `"${subject}" in Sent`)
   })
 

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict'
 import { deflateSync, crc32 } from 'node:zlib'
 import { DEMO_ADDRESS, SECOND_DEMO_ADDRESS, deliverRaw, messages, serviceRequest } from './mailSession.mjs'
 
-const WAIT_MS = 20_000
+const WAIT_MS = 60_000
 
 function pngChunk(type, data) {
   const length = Buffer.alloc(4)
@@ -124,6 +124,23 @@ export function setMailboxSettings(service, session, changes) {
   })
 }
 
+/**
+ * Polls a folder until mail sent with the undo hold has arrived; returns it. The
+ * service clock is moved past the hold again on each round, since the send request
+ * may reach the service only after the compose window has closed.
+ */
+export async function waitForDelivery(service, session, folder, match, what) {
+  const deadline = Date.now() + WAIT_MS
+  for (;;) {
+    await advanceClock(service)
+    const { messages: list } = await messages(service, session, folder)
+    const found = list.find(match)
+    if (found) return found
+    if (Date.now() > deadline) throw new Error(`no ${what} arrived in ${session.email}'s ${folder}`)
+    await new Promise((done) => setTimeout(done, 500))
+  }
+}
+
 /** Polls a folder until a message matches; returns it. */
 export async function waitForMessage(service, session, folder, match, what) {
   const deadline = Date.now() + WAIT_MS
@@ -168,7 +185,7 @@ export function header(raw, name) {
  */
 export async function checkThreadedAnswer(service, { sender, receiver, fixture, original }) {
   const subject = `Re: ${fixture.subject}`
-  const received = await waitForMessage(service, receiver, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
+  const received = await waitForDelivery(service, receiver, 'INBOX', (m) => m.subject === subject, `"${subject}"`)
   const raw = await rawMessage(service, receiver, received.filename ?? received.id)
   assert.equal(header(raw, 'In-Reply-To'), fixture.messageId)
   assert.equal(header(raw, 'References'), [...fixture.references, fixture.messageId].join(' '))
