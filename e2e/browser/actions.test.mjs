@@ -1,8 +1,9 @@
 // Acting on mail in Chromium against the local mail service, with its fault and clock
 // controls: a bulk archive where some moves fail, a quick delete undone, a star variant that
 // survives a reload, snoozing for "Someday" and bringing it back, a snooze woken by the
-// service's clock, a Trash search result deleted only after asking, and a label the service
-// refuses to create.
+// service's clock, a Trash search result deleted only after asking, a label the service
+// refuses to create, emptying a Trash of 1,500, and archiving a conversation the user
+// answered, whose reply stays in Sent.
 import assert from 'node:assert/strict'
 import { after, before, describe, test } from 'node:test'
 import { launchBrowser } from '../lib/browser.mjs'
@@ -149,6 +150,84 @@ describe('acting on mail in the table', () => {
     assert.ok(await holds('Trash', subject), 'nothing is deleted before the answer')
     await dialog.locator('[data-role="confirm"]').click()
     await eventually(async () => !(await holds('Trash', subject)), 'the Trash message is gone')
+  })
+})
+
+describe('acting on a whole folder and a whole conversation', () => {
+  let browser
+
+  before(async () => {
+    browser = await launchBrowser({ viewport: { width: 1400, height: 900 } })
+    await browser.page.addInitScript(() => localStorage.setItem('quorvel.desktopLayout', 'classic'))
+  })
+  after(async () => {
+    await browser?.close()
+  })
+
+  async function trashTotal() {
+    const answer = await serviceRequest(service, 'GET', `${mailboxPath()}/messages?folder=Trash&page=1&perPage=1`, { token: session.token })
+    return Number(answer.pagination?.total ?? answer.messages?.length ?? 0)
+  }
+
+  async function emptyTrash(page) {
+    await page.locator('.folder-banner button').click()
+    const dialog = page.locator('.confirm-box')
+    await dialog.waitFor({ timeout: UI_TIMEOUT_MS })
+    await dialog.locator('[data-role="confirm"]').click()
+  }
+
+  test('Empty Trash holding 1,500 deletes a thousand, says so, and the second run empties it', async () => {
+    const { page } = browser
+    const start = await trashTotal()
+    const raw = (n) =>
+      [`From: Old <old${n}@trash.test>`, `To: ${DEMO_ADDRESS}`, `Subject: Trashed ${n}`, `Date: ${new Date().toUTCString()}`, `Message-ID: <trash-${n}@trash.test>`, '', 'Gone.', ''].join('\r\n')
+    for (let n = 0; n < 1500 - start; n += 50) {
+      await Promise.all(
+        Array.from({ length: Math.min(50, 1500 - start - n) }, (_, k) =>
+          serviceRequest(service, 'POST', '/__test/deliver', { body: { to: DEMO_ADDRESS, raw: raw(n + k), folder: 'Trash' } }),
+        ),
+      )
+    }
+    assert.equal(await trashTotal(), 1500)
+    await openInbox(page)
+    await openFolder(page, 'trash')
+    await emptyTrash(page)
+    await toast(page, 'Deleted 1000 of 1500').waitFor({ timeout: 10 * UI_TIMEOUT_MS })
+    assert.match(await toast(page, 'Deleted 1000 of 1500').textContent(), /Empty Trash again to delete the rest/)
+    assert.equal(await trashTotal(), 500)
+
+    await page.locator('.message-list .message-row').first().waitFor({ timeout: UI_TIMEOUT_MS })
+    await emptyTrash(page)
+    await toast(page, 'Trash emptied').waitFor({ timeout: 10 * UI_TIMEOUT_MS })
+    assert.match(await toast(page, 'Trash emptied').textContent(), /500 emails permanently deleted/)
+    assert.equal(await trashTotal(), 0)
+  })
+
+  test('archiving a three-message conversation with an own reply files the two received in Archive and leaves the reply in Sent', async () => {
+    const { page } = browser
+    const subject = `Three of us ${Date.now().toString(36)}`
+    const root = `<root-${subject.replace(/\W/g, '')}@thread.test>`
+    const mail = (from, to, messageId, refs, body) =>
+      [`From: ${from}`, `To: ${to}`, `Subject: ${refs ? 'Re: ' : ''}${subject}`, `Date: ${new Date().toUTCString()}`, `Message-ID: ${messageId}`, ...(refs ? [`In-Reply-To: ${refs.split(' ').pop()}`, `References: ${refs}`] : []), '', body, ''].join('\r\n')
+    const reply = `<own-${Date.now()}@quorvel.test>`
+    await serviceRequest(service, 'POST', '/__test/deliver', { body: { to: DEMO_ADDRESS, raw: mail('Kim <kim@thread.test>', DEMO_ADDRESS, root, '', 'First.') } })
+    await serviceRequest(service, 'POST', '/__test/deliver', { body: { to: DEMO_ADDRESS, folder: 'Sent', raw: mail(`Me <${DEMO_ADDRESS}>`, 'kim@thread.test', reply, root, 'My answer.') } })
+    await serviceRequest(service, 'POST', '/__test/deliver', { body: { to: DEMO_ADDRESS, raw: mail('Kim <kim@thread.test>', DEMO_ADDRESS, `<third-${Date.now()}@thread.test>`, `${root} ${reply}`, 'Third.') } })
+
+    await openInbox(page)
+    await rowOf(page, subject).click()
+    // The reader shows the own reply from Sent among the two received messages.
+    await page.waitForFunction(() => document.querySelectorAll('.thread-message').length === 3, null, { timeout: UI_TIMEOUT_MS })
+    await page.locator('.thread-toolbar [data-action="archive"]').click()
+    await toast(page, 'Archived').waitFor({ timeout: UI_TIMEOUT_MS })
+
+    await eventually(async () => {
+      const { messages: archived } = await messages(service, session, 'Archive', 1000)
+      return archived.filter((message) => message.subject.endsWith(subject)).length === 2
+    }, 'the two received messages in Archive')
+    assert.ok(await holds('Sent', `Re: ${subject}`), 'the own reply stays in Sent')
+    const { messages: inbox } = await messages(service, session, 'INBOX', 1000)
+    assert.equal(inbox.filter((message) => message.subject.endsWith(subject)).length, 0)
   })
 })
 

@@ -67,14 +67,13 @@ export function expandRows(context: MailViewContext, ids: readonly string[]): Ac
 
 /**
  * The open conversation's messages an action may touch: those the list
- * shows and, in the Inbox, the user's replies that joined them from Sent.
+ * shows. The user's own replies that joined an Inbox conversation from Sent
+ * are shown with it but stay where they are: archiving or deleting the
+ * conversation must not take them out of Sent.
  */
 export function conversationTargets(context: MailViewContext): ActionTarget[] {
   const layout = context.layout
   const allowed = new Set(layout.filteredMessages.value.map((message) => message._id))
-  if (layout.activeFolder.value === 'inbox' && !layout.searchQuery.value.trim()) {
-    for (const companion of layout.companionMessages.value) allowed.add(companion._id)
-  }
   const seen = new Set<string>()
   const targets: ActionTarget[] = []
   for (const message of layout.viewingThreadMessages.value) {

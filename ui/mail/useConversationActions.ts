@@ -1,8 +1,8 @@
 /**
  * Actions on the open conversation from the message view: every message of
- * it that the list shows, with the user's own replies that joined it from
- * Sent, one request after another, each from its own folder; then the
- * conversation closes.
+ * it that the list shows (not the user's own replies joined from Sent), one
+ * request after another, each from its own folder; then the conversation
+ * closes.
  */
 import type { ActionDeps } from './actionDeps'
 import { reportOutcome, runSequentially } from './actionOutcome'

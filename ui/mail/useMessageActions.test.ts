@@ -202,17 +202,18 @@ describe('message actions', () => {
       expect(fixture.layout.threadedMessages.value[0]!.hasUnread).toBe(false)
     })
 
-    it('archives an open Inbox conversation together with the reply the user sent', async () => {
+    it('archives an open Inbox conversation and leaves the reply the user sent in Sent', async () => {
       const service = new FakeMailService({ INBOX: [wireMessage('m1'), older], Sent: [reply] })
       fixture = createMailViewFixture({ service })
       await fixture.folders.loadCurrentFolder()
       await vi.waitFor(() => expect(fixture.layout.companionMessages.value).toHaveLength(1))
       await fixture.opening.openMessage('m1')
+      expect(fixture.layout.viewingThreadMessages.value.map((message) => message._id)).toContain('s1')
       await fixture.actions.conversationAction('archive')
       expect(service.callsOf('moveMessage').map(([id, to, from]) => `${id}:${to}:${from}`).sort()).toEqual(
-        ['m0:Archive:INBOX', 'm1:Archive:INBOX', 's1:Archive:Sent'],
+        ['m0:Archive:INBOX', 'm1:Archive:INBOX'],
       )
-      expect(service.folders.get('Sent')).toEqual([])
+      expect(service.folders.get('Sent')).toEqual([reply])
       expect(fixture.toasts.success).toHaveBeenCalledWith('Archived')
     })
 
