@@ -5,30 +5,22 @@
  */
 import type { Component } from 'vue'
 import {
-  Archive,
   ArrowRightLeft,
-  Clock,
+  Bookmark,
   Columns2,
-  FileText,
-  Inbox,
   Keyboard,
   LogOut,
   MessagesSquare,
-  Octagon,
   RefreshCw,
   Rows3,
   Search,
-  Send,
   Settings,
   Sparkles,
   SquarePen,
-  Star,
   Tag,
-  Trash2,
-  TriangleAlert,
-  CalendarClock,
 } from 'lucide-vue-next'
 import { localText, type LocalTextTables } from '@/shell/localTexts'
+import { folderIcon } from './folderIcons'
 
 export interface PaletteCommand {
   id: string
@@ -82,17 +74,9 @@ export const PALETTE_SETTINGS: ReadonlyArray<{ id: string; section: string }> = 
   { id: 'advanced', section: 'advanced' },
 ]
 
-const FOLDER_ICONS: Record<(typeof PALETTE_FOLDERS)[number], Component> = {
-  inbox: Inbox,
-  sent: Send,
-  drafts: FileText,
-  snoozed: Clock,
-  archive: Archive,
-  trash: Trash2,
-  spam: Octagon,
-  starred: Star,
-  important: TriangleAlert,
-  scheduled: CalendarClock,
+/** The folders' own icons, as the sidebar and the move sheet draw them. */
+function paletteFolderIcon(slug: string): Component {
+  return slug === 'important' ? Bookmark : folderIcon(slug)
 }
 
 const en = {
@@ -199,7 +183,7 @@ export function buildCommands(sources: PaletteSources, actions: PaletteActions):
     commands.push({
       id: `go-${slug}`,
       label: text('goTo', { name: text(`folder.${slug}`) }),
-      icon: FOLDER_ICONS[slug],
+      icon: paletteFolderIcon(slug),
       keywords: `navigate open folder ${slug}`,
       run: () => actions.goFolder(slug),
     })
