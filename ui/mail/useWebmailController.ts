@@ -249,6 +249,8 @@ export function useWebmailController() {
   let startedUp = false
 
   function onKeydown(event: KeyboardEvent): void {
+    // The editor's own Control-K (a link) is not the palette's.
+    if (event.defaultPrevented) return
     if ((event.metaKey || event.ctrlKey) && event.key.toLowerCase() === 'k') {
       event.preventDefault()
       palette.toggle()
