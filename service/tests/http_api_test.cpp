@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -664,6 +665,107 @@ nlohmann::json findBySubject(ApiClient& client, const std::string& base, const s
     if (message["subject"] == subject) return message;
   }
   return nullptr;
+}
+
+TEST_F(HttpApi, TheImportantFolderListsLabelledMailNewestFirstOutsideTrashAndSpam) {
+  auto make = [&](const std::string& subject, const std::string& folder, bool important) {
+    testing::SampleMail mail;
+    mail.subject = subject;
+    mail.messageId = subject + "@important.test";
+    std::string id = deliver(mail, folder);
+    if (important) {
+      auto applied = client->json("POST", base() + "/messages/" + encode(id) + "/labels",
+                                  {{"slug", "important"}}, token);
+      EXPECT_EQ(applied.status, 200) << applied.raw;
+    }
+    return id;
+  };
+  std::string older = make("imp-older", "", true);
+  std::string newer = make("imp-newer", "Archive", true);
+  std::string trashed = make("imp-trashed", "Trash", true);
+  std::string spam = make("imp-spam", "Junk", true);
+  std::string plain = make("imp-plain", "", false);
+
+  auto page = [&](int number, int perPage) {
+    return client->send("GET",
+                        base() + "/messages?folder=important&page=" + std::to_string(number) +
+                            "&perPage=" + std::to_string(perPage),
+                        "", token);
+  };
+  auto all = page(1, 200);
+  ASSERT_EQ(all.status, 200) << all.raw;
+  std::vector<std::string> listed;
+  for (const auto& message : all.data()["messages"]) listed.push_back(message["filename"]);
+  auto position = [&](const std::string& id) { return std::find(listed.begin(), listed.end(), id); };
+  ASSERT_NE(position(older), listed.end());
+  ASSERT_NE(position(newer), listed.end());
+  EXPECT_LT(position(newer), position(older));
+  for (const auto& id : {trashed, spam, plain}) EXPECT_EQ(position(id), listed.end()) << id;
+
+  auto first = page(1, 1);
+  ASSERT_EQ(first.status, 200) << first.raw;
+  EXPECT_EQ(first.data()["messages"].size(), 1u);
+  EXPECT_EQ(first.data()["pagination"]["total"], listed.size());
+  EXPECT_EQ(first.data()["pagination"]["hasMore"], listed.size() > 1);
+  EXPECT_EQ(first.data()["messages"][0]["filename"], listed.front());
+
+  // Users cannot take the name for a folder of their own.
+  EXPECT_EQ(client->json("POST", base() + "/folders", {{"name", "Important"}}, token).status, 409);
+}
+
+TEST_F(HttpApi, NewMailOfAMutedConversationIsFiledIntoTheArchive) {
+  testing::SampleMail original;
+  original.from = "Second <demo2@quorvel.test>";
+  original.subject = "Noisy thread";
+  original.messageId = "noisy-1@mute.test";
+  std::string first = deliver(original);
+  auto muted = client->json("POST", base() + "/messages/" + encode(first) + "/labels",
+                            {{"slug", "muted"}}, token);
+  ASSERT_EQ(muted.status, 200) << muted.raw;
+
+  auto foundIn = [&](const std::string& subject, const std::string& folder) {
+    return client
+        ->json("POST", base() + "/search", {{"q", "subject:\"" + subject + "\""}, {"folder", folder}},
+               token)
+        .data()["messages"];
+  };
+
+  // Delivered by the test control: an answer to the muted message.
+  testing::SampleMail answer = original;
+  answer.subject = "Re: Noisy thread delivered";
+  answer.messageId = "noisy-2@mute.test";
+  answer.inReplyTo = "noisy-1@mute.test";
+  deliver(answer);
+  auto archived = foundIn(answer.subject, "Archive");
+  ASSERT_EQ(archived.size(), 1u);
+  EXPECT_TRUE(foundIn(answer.subject, "INBOX").empty());
+  EXPECT_NE(std::find(archived[0]["labelSlugs"].begin(), archived[0]["labelSlugs"].end(), "muted"),
+            archived[0]["labelSlugs"].end())
+      << archived[0].dump();
+
+  // Sent from the other mailbox of this service.
+  auto sent = client->json("POST", "/api/mail/mailboxes/" + otherMailbox + "/send",
+                           {{"to", "demo@quorvel.test"},
+                            {"subject", "Re: Noisy thread sent"},
+                            {"html", "<p>More noise</p>"},
+                            {"inReplyTo", "noisy-1@mute.test"}},
+                           otherToken);
+  ASSERT_EQ(sent.status, 200) << sent.raw;
+  client->json("POST", "/__test/clock", {{"advanceSeconds", sent.data()["undoSeconds"]}});
+  EXPECT_EQ(foundIn("Re: Noisy thread sent", "Archive").size(), 1u);
+  EXPECT_TRUE(foundIn("Re: Noisy thread sent", "INBOX").empty());
+
+  // Mail of other conversations, and a delivery into a named folder, are left alone.
+  testing::SampleMail unrelated;
+  unrelated.subject = "Quiet thread";
+  unrelated.messageId = "quiet-1@mute.test";
+  deliver(unrelated);
+  EXPECT_EQ(foundIn("Quiet thread", "INBOX").size(), 1u);
+  testing::SampleMail named = answer;
+  named.subject = "Re: Noisy thread named";
+  named.messageId = "noisy-3@mute.test";
+  deliver(named, "INBOX");
+  EXPECT_EQ(foundIn(named.subject, "INBOX").size(), 1u);
 }
 
 TEST_F(HttpApi, StarsKeepTheirVariantUntilTheStarGoes) {

@@ -1,7 +1,7 @@
 /**
- * The window events the keyboard shortcuts raise, and the ones the mail view
- * acts on. Events it listens to without acting ("next", "prev", "mute",
- * "snooze", "label", "undo") belong to the list and the pickers.
+ * The window events the keyboard shortcuts raise. The mail view acts on
+ * every one; the message list also follows "next" and "prev" with its
+ * keyboard cursor while no conversation is open.
  */
 export const SHORTCUT_PREFIX = 'quorvel:shortcut:'
 
@@ -19,16 +19,29 @@ export type ShortcutName =
   | 'mark-unread'
   | 'important'
   | 'not-important'
+  | 'next'
+  | 'prev'
+  | 'select'
+  | 'mute'
+  | 'snooze'
+  | 'label'
+  | 'move-to'
+  | 'undo'
 
 export type ShortcutHandlers = Record<ShortcutName, () => unknown>
 
+/** Raises a shortcut event for whoever acts on it. */
+export function raiseShortcut(name: ShortcutName, target: EventTarget = window): void {
+  target.dispatchEvent(new Event(SHORTCUT_PREFIX + name))
+}
+
 /** Listens for the shortcut events; returns the function that stops listening. */
-export function listenToShortcuts(handlers: ShortcutHandlers, target: EventTarget = window): () => void {
+export function listenToShortcuts(handlers: Partial<ShortcutHandlers>, target: EventTarget = window): () => void {
   const listeners: Array<[string, EventListener]> = []
   for (const name of Object.keys(handlers) as ShortcutName[]) {
     const listener: EventListener = () => {
       try {
-        void Promise.resolve(handlers[name]()).catch((error: unknown) => {
+        void Promise.resolve(handlers[name]?.()).catch((error: unknown) => {
           console.error(`Shortcut ${name} failed:`, error)
         })
       } catch (error) {

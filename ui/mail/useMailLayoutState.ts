@@ -127,6 +127,8 @@ export function createMailLayoutState(options: MailLayoutOptions) {
   const showCompose = ref(false)
   const threadingEnabled = ref(true)
   const kbdHelpOpen = ref(false)
+  /** The newest message of the row under the list's keyboard cursor; the list keeps it current. */
+  const listCursor = ref<string | null>(null)
   const sidebarOpen = ref(false)
   const desktopSidebarCollapsed = ref(readStorage(SIDEBAR_COLLAPSED_KEY) === '1')
   const folders = shallowRef<SystemFolder[]>(initialSystemFolders())
@@ -498,6 +500,7 @@ export function createMailLayoutState(options: MailLayoutOptions) {
     showCompose,
     threadingEnabled,
     kbdHelpOpen,
+    listCursor,
     sidebarOpen,
     desktopSidebarCollapsed,
     folders,

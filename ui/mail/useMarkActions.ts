@@ -254,7 +254,15 @@ export function useMarkActions(deps: ActionDeps) {
   }
 
   async function labelSelection(added: readonly string[], removed: readonly string[]): Promise<void> {
-    const ids = selectedShown().map((message) => message._id)
+    await labelMessages(
+      selectedShown().map((message) => message._id),
+      added,
+      removed,
+    )
+  }
+
+  /** Adds and takes away labels on the given messages, with one notice for all of them. */
+  async function labelMessages(ids: readonly string[], added: readonly string[], removed: readonly string[]): Promise<void> {
     let failure: string | null = null
     await withProgress('label', ids.length, async (step) => {
       let done = 0
@@ -277,13 +285,24 @@ export function useMarkActions(deps: ActionDeps) {
 
   /** The importance keys: the label "important" on every selected message; the marker changes only where it was saved. */
   async function markImportant(important: boolean): Promise<void> {
-    let failure: string | null = null
-    for (const message of selectedShown()) {
-      const outcome = await changeLabels(message._id, ['important'], important)
-      failure ??= outcome
-    }
-    showChangedCopies(context)
+    await markImportantIds(
+      selectedShown().map((message) => message._id),
+      important,
+    )
+  }
+
+  /** The label "important" on the given messages; only a failure is worth a notice. */
+  async function markImportantIds(ids: readonly string[], important: boolean): Promise<void> {
+    const failure = await setLabel(ids, 'important', important)
     if (failure !== null) context.toasts.error(actionText('importantFailed'), failure)
+  }
+
+  /** One label on or off for each message, quietly; resolves with the first failure's message, or null. */
+  async function setLabel(ids: readonly string[], slug: string, present: boolean): Promise<string | null> {
+    let failure: string | null = null
+    for (const id of ids) failure ??= await changeLabels(id, [slug], present)
+    showChangedCopies(context)
+    return failure
   }
 
   function labelClick(slug: string): void {
@@ -301,8 +320,11 @@ export function useMarkActions(deps: ActionDeps) {
     applyLabels,
     removeLabels,
     labelSelection,
+    labelMessages,
     sharedLabels,
     markImportant,
+    markImportantIds,
+    setLabel,
     labelClick,
   }
 }

@@ -38,6 +38,8 @@ import { createMailLayoutState } from './useMailLayoutState'
 import { useMessageActions } from './useMessageActions'
 import { useOpenMessage } from './useOpenMessage'
 import { useRefreshTick } from './useRefreshTick'
+import { useShortcutActions } from './useShortcutActions'
+import { useCommandPalette } from './useCommandPalette'
 
 export type { ReplyMode }
 
@@ -132,7 +134,8 @@ export function useWebmailController() {
     toasts,
     triggerRefresh: refreshSignal.trigger,
   })
-  const paletteOpen = ref(false)
+  const palette = useCommandPalette()
+  const shortcuts = useShortcutActions({ context, actions, openMessage: opening.openMessage, toasts })
   const accountMenuOpen = ref(false)
   const quotaPercent = ref(0)
   const quotaPlan = ref('')
@@ -246,9 +249,11 @@ export function useWebmailController() {
   let startedUp = false
 
   function onKeydown(event: KeyboardEvent): void {
+    // The editor's own Control-K (a link) is not the palette's.
+    if (event.defaultPrevented) return
     if ((event.metaKey || event.ctrlKey) && event.key.toLowerCase() === 'k') {
       event.preventDefault()
-      paletteOpen.value = !paletteOpen.value
+      palette.toggle()
     }
   }
 
@@ -295,22 +300,11 @@ export function useWebmailController() {
     window.addEventListener('keydown', onKeydown)
     window.addEventListener('api:wakeup', onWakeup)
     stopShortcuts.value = listenToShortcuts({
+      ...shortcuts.handlers,
       compose,
-      archive: () => actions.conversationOrSelection('archive'),
-      delete: () => actions.conversationOrSelection('delete'),
-      spam: () => actions.conversationOrSelection('spam'),
       reply: () => replyToOpen('reply'),
       'reply-all': () => replyToOpen('replyall'),
       forward: () => replyToOpen('forward'),
-      open: () => {
-        const first = layout.selectedMessages.value[0]
-        if (first) void opening.openMessage(first)
-      },
-      star: () => actions.starSelection(),
-      'mark-read': () => actions.bulkAction('read'),
-      'mark-unread': () => actions.bulkAction('unread'),
-      important: () => actions.markImportant(true),
-      'not-important': () => actions.markImportant(false),
     })
     tick.start()
 
@@ -369,7 +363,8 @@ export function useWebmailController() {
     inlineReply,
     replyMode: inlineReply.mode,
     sendResetCounter: inlineReply.sendResetCounter,
-    paletteOpen,
+    shortcuts,
+    palette,
     accountMenuOpen,
     quotaPercent,
     quotaPlan,

@@ -1,8 +1,11 @@
 #include "mail/delivery.hpp"
 
+#include <algorithm>
+
 #include "common/api_error.hpp"
 #include "common/random_id.hpp"
 #include "common/text.hpp"
+#include "mail/folder_names.hpp"
 #include "mail/message_json.hpp"
 #include "mime/html_text.hpp"
 #include "store/change_log.hpp"
@@ -73,6 +76,17 @@ StoredMessage storeParsedMessage(store::Connection& db, const std::string& mailb
   stored.threadId = message.threadId;
   store::recordChange(db, mailboxId, stored.wireId, store::ChangeKind::Created, now);
   return stored;
+}
+
+void fileMutedConversation(store::Connection& db, const std::string& mailboxId,
+                           const mime::ParsedMessage& parsed, Placement& placement) {
+  if (placement.folder != kInbox) return;
+  std::string thread = conversationFor(db, mailboxId, parsed, "");
+  if (thread.empty() || !store::threadHasLabel(db, mailboxId, thread, kMutedLabel)) return;
+  placement.folder = kArchive;
+  if (std::find(placement.labels.begin(), placement.labels.end(), kMutedLabel) == placement.labels.end()) {
+    placement.labels.emplace_back(kMutedLabel);
+  }
 }
 
 StoredMessage storeMessage(store::Connection& db, const std::string& mailboxId,

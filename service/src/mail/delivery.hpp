@@ -42,6 +42,14 @@ StoredMessage storeParsedMessage(store::Connection& db, const std::string& mailb
                                  const Placement& placement, std::int64_t now,
                                  const MailOptions& options);
 
+// The label of conversations the user muted.
+inline constexpr const char* kMutedLabel = "muted";
+
+// New mail for the Inbox that joins a muted conversation goes to the Archive
+// instead, carrying the mute along so the conversation stays muted as a whole.
+void fileMutedConversation(store::Connection& db, const std::string& mailboxId,
+                           const mime::ParsedMessage& parsed, Placement& placement);
+
 // A fresh message identifier ("<unix time>.<random>").
 std::string newMessageUid(std::int64_t receivedAt);
 

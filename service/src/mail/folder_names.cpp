@@ -29,7 +29,7 @@ std::optional<std::string> systemFolderFor(std::string_view name) {
 bool isReservedFolderName(std::string_view name) {
   if (systemFolderFor(name)) return true;
   std::string key = text::toLower(text::trim(name));
-  return key == "starred" || key == "snoozed" || key == "scheduled" || key == "outbox" ||
+  return key == "starred" || key == "important" || key == "snoozed" || key == "scheduled" || key == "outbox" ||
          key == "anywhere" || key == "all";
 }
 
@@ -58,6 +58,7 @@ FolderTarget resolveFolder(store::Connection& db, const std::string& mailboxId,
   if (auto system = systemFolderFor(trimmed)) return {FolderTarget::Kind::Stored, *system};
   std::string key = text::toLower(trimmed);
   if (key == "starred") return {FolderTarget::Kind::Starred, {}};
+  if (key == "important") return {FolderTarget::Kind::Important, {}};
   if (key == "snoozed") return {FolderTarget::Kind::Stored, kSnoozed};
   if (key == "scheduled" || key == "outbox") return {FolderTarget::Kind::Scheduled, {}};
   if (key == "anywhere" || key == "all") return {FolderTarget::Kind::Everywhere, {}};

@@ -32,13 +32,13 @@ bool isReservedFolderName(std::string_view name);
 std::string folderSlug(std::string_view path);
 
 struct FolderTarget {
-  enum class Kind { Stored, Starred, Everywhere, Scheduled };
+  enum class Kind { Stored, Starred, Important, Everywhere, Scheduled };
   Kind kind = Kind::Stored;
   std::string folder;  // for Stored: the folder as stored on messages
 };
 
 // Resolves a folder as a client names it: a system folder by name or slug, a
-// virtual folder ("starred", "snoozed", "scheduled", "anywhere"), or a custom
+// virtual folder ("starred", "important", "snoozed", "scheduled", "anywhere"), or a custom
 // folder by path or slug. An unknown folder is a 404.
 FolderTarget resolveFolder(store::Connection& db, const std::string& mailboxId,
                            std::string_view name);

@@ -78,6 +78,8 @@ nlohmann::json MessageReader::listMessages(const std::string& mailboxId, const s
       store::MessageScope scope;
       if (target.kind == FolderTarget::Kind::Starred) {
         scope.kind = store::MessageScope::Kind::Starred;
+      } else if (target.kind == FolderTarget::Kind::Important) {
+        scope.kind = store::MessageScope::Kind::Important;
       } else if (target.kind == FolderTarget::Kind::Everywhere) {
         scope.kind = store::MessageScope::Kind::Everywhere;
       } else {

@@ -61,6 +61,7 @@ void registerTestRoutes(http::Router& router, app::ServiceContext& service, Test
           placement.folder =
               mail::deliveryFolder(db, mailbox.id, parsed->from.front().email, placement.folder);
         }
+        if (parsed) mail::fileMutedConversation(db, mailbox.id, *parsed, placement);
       }
       if (placement.folder == mail::kTrash) placement.trashedAt = now;
       if (placement.folder == mail::kSent || placement.folder == mail::kDrafts) {

@@ -38,6 +38,9 @@ std::string folderCondition(const mail::FolderTarget& target,
       return "m.folder = ?";
     case mail::FolderTarget::Kind::Starred:
       return "(m.flagged = 1 AND m.folder NOT IN ('Trash', 'Junk'))";
+    case mail::FolderTarget::Kind::Important:
+      return "(m.folder NOT IN ('Trash', 'Junk') AND "
+             "m.id IN (SELECT message_id FROM message_labels WHERE slug = 'important'))";
     case mail::FolderTarget::Kind::Everywhere:
       return "1";
     case mail::FolderTarget::Kind::Scheduled:

@@ -387,6 +387,7 @@ void SendService::release(store::Connection& db, const store::SubmissionRecord& 
     mail::Placement inbox;
     inbox.folder = mail::deliveryFolder(db, mailbox->id, submission.mailFrom, mail::kInbox);
     inbox.receivedAt = now;
+    mail::fileMutedConversation(db, mailbox->id, *deliveredParsed, inbox);
     mail::storeParsedMessage(db, mailbox->id, delivered, *deliveredParsed, inbox, now, options_);
   }
 }

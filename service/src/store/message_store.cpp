@@ -81,6 +81,9 @@ std::string scopeCondition(const MessageScope& scope, std::vector<SqlValue>& par
       return " AND m.folder = ?";
     case MessageScope::Kind::Starred:
       return " AND m.flagged = 1 AND m.folder NOT IN ('Trash', 'Junk')";
+    case MessageScope::Kind::Important:
+      return " AND m.folder NOT IN ('Trash', 'Junk')"
+             " AND m.id IN (SELECT message_id FROM message_labels WHERE slug = 'important')";
     case MessageScope::Kind::Everywhere:
       return "";
   }
@@ -199,6 +202,15 @@ std::vector<MessageRow> threadMessages(Connection& db, const std::string& mailbo
                               "ORDER BY m.received_at ASC, m.id ASC");
   statement.bind(mailboxId, threadId);
   return readAll(db, mailboxId, statement);
+}
+
+bool threadHasLabel(Connection& db, const std::string& mailboxId, const std::string& threadId,
+                    const std::string& slug) {
+  auto statement = db.prepare(
+      "SELECT 1 FROM messages m JOIN message_labels l ON l.message_id = m.id "
+      "WHERE m.mailbox_id = ? AND m.thread_id = ? AND l.slug = ? LIMIT 1");
+  statement.bind(mailboxId, threadId, slug);
+  return statement.step();
 }
 
 std::vector<MessageRow> queryMessages(Connection& db, const std::string& mailboxId,

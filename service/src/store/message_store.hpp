@@ -70,7 +70,7 @@ struct MessageRow {
 
 // Which messages a listing covers.
 struct MessageScope {
-  enum class Kind { Folder, Starred, Everywhere };
+  enum class Kind { Folder, Starred, Important, Everywhere };
   Kind kind = Kind::Folder;
   std::string folder;
 };
@@ -97,6 +97,9 @@ std::vector<MessageRow> listMessages(Connection& db, const std::string& mailboxI
 std::int64_t countMessages(Connection& db, const std::string& mailboxId, const MessageScope& scope);
 std::vector<MessageRow> threadMessages(Connection& db, const std::string& mailboxId,
                                        const std::string& threadId);
+// Whether any message of the conversation carries the label.
+bool threadHasLabel(Connection& db, const std::string& mailboxId, const std::string& threadId,
+                    const std::string& slug);
 
 // Runs a filtered listing; `where` is SQL over the alias `m` with `?` placeholders
 // for `params` (built by the search module from bound values only).

@@ -26,6 +26,8 @@ export function useListKeyboard(source: ListKeyboardSource, selection: ListSelec
   // The active row is outlined only while the keyboard drives the list, as
   // focus rings are elsewhere; a pointer click just moves it quietly.
   const keyboardDriven = ref(false)
+  // "j" and "k" move the active row while the focus is elsewhere on the page; it shows then too.
+  const shortcutDriven = ref(false)
 
   watch(source.listIdentity, () => {
     activeIndex.value = -1
@@ -45,6 +47,16 @@ export function useListKeyboard(source: ListKeyboardSource, selection: ListSelec
     activeIndex.value = next
     source.scrollToIndex(next)
     if (extend && previous >= 0) selection.extendTo(ids[previous], ids[next])
+  }
+
+  /** One row down (1) or up (-1) from the active row; the first step lands on the open row, else the first. */
+  function step(delta: 1 | -1): void {
+    if (source.shownIds().length === 0) return
+    keyboardDriven.value = true
+    shortcutDriven.value = true
+    const current = activeIndex.value
+    if (current < 0) moveTo(Math.max(0, source.openIndex()), false)
+    else moveTo(current + delta, false)
   }
 
   function onKeydown(event: KeyboardEvent): void {
@@ -109,12 +121,13 @@ export function useListKeyboard(source: ListKeyboardSource, selection: ListSelec
   /** A pointer picked a row: it becomes the active one, without the keyboard outline. */
   function pointerAt(index: number): void {
     keyboardDriven.value = false
+    shortcutDriven.value = false
     activeIndex.value = index
   }
 
   function isOutlined(index: number): boolean {
-    return focused.value && keyboardDriven.value && index === activeIndex.value
+    return (focused.value || shortcutDriven.value) && keyboardDriven.value && index === activeIndex.value
   }
 
-  return { activeIndex, onKeydown, onFocus, onBlur, pointerAt, isOutlined }
+  return { activeIndex, step, onKeydown, onFocus, onBlur, pointerAt, isOutlined }
 }

@@ -18,7 +18,10 @@ async function setup(options: { confirm?: boolean; activeLabel?: string | null; 
       if (options.serviceDown) throw new Error('offline')
       return {}
     }),
-    deleteLabel: vi.fn(async () => ({ message: 'Label deleted' })),
+    deleteLabel: vi.fn(async () => {
+      if (options.serviceDown) throw new Error('offline')
+      return { message: 'Label deleted' }
+    }),
     applyLabel: vi.fn(),
     removeLabel: vi.fn(),
   }
@@ -53,14 +56,30 @@ describe('label management', () => {
     expect(toasts.success).not.toHaveBeenCalled()
   })
 
-  it('keeps the label as the service holds it when a recolour, a rename or a creation fails', async () => {
-    const { management, store } = await setup({ serviceDown: true })
+  it('keeps the label as the service holds it when a change fails, and says so with the reason', async () => {
+    const { management, store, toasts } = await setup({ serviceDown: true })
     const before = { ...store.bySlug.value.get('work') }
     await management.recolorLabel('work', '#d81b60')
     await management.renameLabel('work', ' Jobs ')
     await management.createLabel('Receipts')
+    await management.deleteLabel('work')
     expect(store.bySlug.value.get('work')).toEqual(before)
     expect(store.bySlug.value.has('receipts')).toBe(false)
+    expect(toasts.success).not.toHaveBeenCalled()
+    expect(toasts.error.mock.calls).toEqual([
+      ['Failed to change label colour', 'offline'],
+      ['Failed to rename label', 'offline'],
+      ['Failed to create label', 'offline'],
+      ['Failed to delete label', 'offline'],
+    ])
+  })
+
+  it('announces a creation and a rename only once the service agreed', async () => {
+    const { management, toasts } = await setup()
+    await management.createLabel(' Receipts ')
+    await management.renameLabel('work', 'Jobs')
+    expect(toasts.success.mock.calls).toEqual([['Label created', 'Receipts'], ['Label renamed']])
+    expect(toasts.error).not.toHaveBeenCalled()
   })
 
   it('deletes the active label after the confirmation and leaves its search', async () => {

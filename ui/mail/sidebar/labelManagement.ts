@@ -1,11 +1,12 @@
 /**
  * Creating, renaming, recolouring and deleting labels from the sidebar. The
- * label store changes its list at once and keeps failures to itself, so
- * these actions always end as if the service had agreed.
+ * label store changes its list at once and takes the change back when the
+ * service refuses; these actions tell the user which of the two happened.
  */
 import type { Ref } from 'vue'
 import type { ConfirmationOptions } from '@/shell/useConfirmation'
 import { DEFAULT_LABEL_COLOR } from '../labelColors'
+import type { LabelOutcome } from '../mailViewContext'
 import type { LabelStore, MailLabel } from '../useLabelStore'
 import type { ManagementToasts, TranslateFn } from './folderManagement'
 
@@ -30,6 +31,13 @@ export interface LabelManagementDeps {
 }
 
 export function createLabelManagement(deps: LabelManagementDeps) {
+  /** The success notice when the service agreed, else the failure with its reason. */
+  function report(outcome: LabelOutcome, success: [string, string?] | null, failure: string): boolean {
+    if (!outcome.ok) deps.toasts.error(failure, outcome.error || 'Please try again')
+    else if (success) deps.toasts.success(...success)
+    return outcome.ok
+  }
+
   /** The label behind a sidebar row; only one the store can address by identifier. */
   function addressable(slug: string): MailLabel | undefined {
     const label = deps.store().bySlug.value.get(slug)
@@ -39,22 +47,20 @@ export function createLabelManagement(deps: LabelManagementDeps) {
   async function createLabel(rawName: string): Promise<void> {
     const name = rawName.trim()
     if (!name) return
-    await deps.store().createLabel({ displayName: name })
-    deps.toasts.success('Label created', name)
+    report(await deps.store().createLabel({ displayName: name }), ['Label created', name], 'Failed to create label')
   }
 
   async function renameLabel(slug: string, rawName: string): Promise<void> {
     const name = rawName.trim()
     const label = addressable(slug)
     if (!label || !name) return
-    await deps.store().updateLabel(label._id, { displayName: name })
-    deps.toasts.success('Label renamed')
+    report(await deps.store().updateLabel(label._id, { displayName: name }), ['Label renamed'], 'Failed to rename label')
   }
 
   async function recolorLabel(slug: string, color: string): Promise<void> {
     const label = addressable(slug)
     if (!label || !color) return
-    await deps.store().updateLabel(label._id, { color })
+    report(await deps.store().updateLabel(label._id, { color }), null, 'Failed to change label colour')
   }
 
   async function deleteLabel(slug: string): Promise<void> {
@@ -68,7 +74,7 @@ export function createLabelManagement(deps: LabelManagementDeps) {
       cancelText: deps.t('confirm.cancel'),
     })
     if (!confirmed) return
-    await deps.store().deleteLabel(label._id)
+    if (!report(await deps.store().deleteLabel(label._id), null, 'Failed to delete label')) return
     if (deps.activeLabel.value === slug) {
       deps.activeLabel.value = null
       deps.clearSearch()
