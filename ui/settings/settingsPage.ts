@@ -4,7 +4,7 @@
  * stored and a reply; the frame answers with null once they are stored, or
  * with the failure, so the page can keep its edits marked as unsaved.
  */
-import type { MailboxSettings, MailboxSettingsChanges } from '@/shell/useMailboxSettings'
+import type { MailboxSettings } from '@/shell/useMailboxSettings'
 import type { WebmailAccount } from '@/session/webmailAccount'
 
 export interface SettingsPageProps {
@@ -15,5 +15,3 @@ export interface SettingsPageProps {
 }
 
 export type SaveReply = (failure: Error | null) => void
-
-export type SettingsSaveHandler = (changes: MailboxSettingsChanges, reply?: SaveReply) => void
