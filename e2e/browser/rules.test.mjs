@@ -2,7 +2,7 @@
 // page from the address, a rule built in words that sorts the next mail from demo2 into
 // Archive with a label, the generated Sieve script on the Advanced page with a hand rule that
 // acts and a broken one refused with the compiler's line, a save that fails keeping the edit,
-// and the export taken into demo2 listing the same rules.
+// a search turned into a rule, and the export taken into demo2 listing the same rules.
 import assert from 'node:assert/strict'
 import { readFile } from 'node:fs/promises'
 import { after, before, test } from 'node:test'
@@ -118,6 +118,20 @@ test('the Advanced page shows the script; a hand rule acts, a broken one shows t
   } finally {
     await clearFaults(service)
   }
+})
+
+test('"+ New filter" in the search options opens the rule builder filled from the search form', async () => {
+  const { page } = browser
+  await page.goto(`${service.baseUrl}/webmail`)
+  await page.locator('.list-search .search-options').click()
+  await page.locator('.advanced-search [data-field="from"]').fill('ann@lee.test')
+  await page.locator('.advanced-search [data-field="hasAttachment"]').check()
+  await page.getByRole('button', { name: '+ New filter' }).click()
+  await page.locator('.filter-builder').waitFor({ timeout: UI_TIMEOUT_MS })
+  assert.equal(await page.locator('.filter-builder [data-field="from"]').inputValue(), 'ann@lee.test')
+  assert.equal(await page.locator('.filter-builder [data-field="hasAttachment"]').isChecked(), true)
+  await page.locator('.filter-builder .builder-close').click()
+  await page.locator('.filter-builder').waitFor({ state: 'detached', timeout: UI_TIMEOUT_MS })
 })
 
 test('the export taken into demo2 lists the same rules there', async () => {
