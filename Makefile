@@ -17,7 +17,8 @@ UI_MODE        ?= production
 APT_PACKAGES := build-essential cmake ninja-build pkg-config git nodejs \
   libwebkit2gtk-4.1-dev libgtk-3-dev libsodium-dev libbrotli-dev libcurl4-openssl-dev \
   nlohmann-json3-dev zlib1g-dev libgtest-dev libgmock-dev libgmime-3.0-dev libcpp-httplib-dev libsqlite3-dev \
-  webkit2gtk-driver xvfb xauth x11-apps imagemagick chromium fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji minisign ccache xdotool
+  webkit2gtk-driver xvfb xauth x11-apps imagemagick chromium fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji minisign ccache xdotool \
+  dovecot-sieve libxml2-dev
 
 SERVICE_BIN := $(BUILD_DIR)/service/quorvel-mail-service
 HOST_BIN    := $(BUILD_DIR)/host/quorvel-mail

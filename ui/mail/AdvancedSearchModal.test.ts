@@ -83,6 +83,21 @@ describe('the search options dialog', () => {
     expect(field('size').getAttribute('aria-invalid')).toBe('true')
   })
 
+  it('hands its form to "+ New filter" so a rule can be built from the search', async () => {
+    mounted = mount(AdvancedSearchModal, {
+      props: { open: true, initialQuery: 'invoice', canCreateFilter: true },
+      global: { plugins: [i18n] },
+      attachTo: document.body,
+    })
+    await nextTick()
+    fill('from', 'demo2@quorvel.test')
+    await nextTick()
+    clickButton('+ New filter')
+    const [query, form] = mounted.emitted('create-filter')?.[0] ?? []
+    expect(query).toBe('from:demo2@quorvel.test invoice in:anywhere')
+    expect(form).toMatchObject({ from: 'demo2@quorvel.test', hasTheWords: 'invoice' })
+  })
+
   it('closes without searching from Close and a click outside, with German labels', async () => {
     setLocale('de')
     const dialog = await open('x')

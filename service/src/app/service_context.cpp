@@ -26,8 +26,16 @@ ServiceContext::ServiceContext(const std::filesystem::path& dataDir, mail::MailO
       actions(db, clock, options),
       reader(db, actions, options),
       search(db, options),
-      sending(db, clock, options, profile, actions),
-      calendars(db, clock, sending) {}
+      rules(db, clock, sieveEngine),
+      incoming(sieveEngine, options),
+      sending(db, clock, options, profile, actions, incoming),
+      calendars(db, clock, sending) {
+  incoming.setRedirector([this](store::Connection& connection, const store::MailboxRecord& mailbox,
+                                const std::string& raw, const mime::ParsedMessage& parsed,
+                                const std::string& address, std::int64_t now) {
+    return sending.redirect(connection, mailbox, raw, parsed, address, now);
+  });
+}
 
 void ServiceContext::runDueWork(std::int64_t now) {
   sending.releaseDue(now);

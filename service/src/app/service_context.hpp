@@ -10,12 +10,15 @@
 #include "common/service_clock.hpp"
 #include "mail/calendar_service.hpp"
 #include "mail/folder_service.hpp"
+#include "mail/incoming_delivery.hpp"
 #include "mail/mail_options.hpp"
 #include "mail/mailbox_profile.hpp"
 #include "mail/message_actions.hpp"
 #include "mail/message_reader.hpp"
 #include "search/search_service.hpp"
 #include "sending/send_service.hpp"
+#include "sieve/mailbox_rules.hpp"
+#include "sieve/sieve_engine.hpp"
 #include "store/database.hpp"
 
 namespace quorvel::service::app {
@@ -44,6 +47,10 @@ class ServiceContext {
   mail::MessageActions actions;
   mail::MessageReader reader;
   search::SearchService search;
+  sieve::SieveEngine sieveEngine;
+  sieve::MailboxRules rules;
+  // New mail from outside a mailbox, through its rules.
+  mail::IncomingDelivery incoming;
   sending::SendService sending;
   mail::CalendarService calendars;
 

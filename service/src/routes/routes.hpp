@@ -26,6 +26,7 @@ void registerRemoteAccountRoutes(http::Router& router, app::ServiceContext& serv
 void registerCalendarRoutes(http::Router& router, app::ServiceContext& service);
 void registerReceiptRoutes(http::Router& router, app::ServiceContext& service);
 void registerContactRoutes(http::Router& router, app::ServiceContext& service);
+void registerFilterRoutes(http::Router& router, app::ServiceContext& service);
 
 // Whether an active delegation lets `actorId` do what `needed` asks on `mailboxId`.
 bool delegationPermits(app::ServiceContext& service, const std::string& actorId,

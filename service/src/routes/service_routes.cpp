@@ -17,6 +17,7 @@ void registerServiceRoutes(http::Router& router, app::ServiceContext& service) {
   registerCalendarRoutes(router, service);
   registerReceiptRoutes(router, service);
   registerContactRoutes(router, service);
+  registerFilterRoutes(router, service);
 }
 
 }  // namespace quorvel::service::routes

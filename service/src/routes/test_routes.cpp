@@ -4,7 +4,6 @@
 #include "common/time_format.hpp"
 #include "mail/delivery.hpp"
 #include "mail/folder_names.hpp"
-#include "mail/sender_blocks.hpp"
 #include "mime/message_parser.hpp"
 #include "routes/routes.hpp"
 #include "store/folder_store.hpp"
@@ -44,33 +43,35 @@ void registerTestRoutes(http::Router& router, app::ServiceContext& service, Test
     std::string to = fields::requireNonEmptyString(body, "to");
     std::string raw = fields::requireNonEmptyString(body, "raw");
     auto folder = fields::optString(body, "folder");
-    auto stored = service.db.write([&](store::Connection& db) {
+    bool incoming = !folder || text::trim(*folder).empty();
+    auto stored = service.db.write([&](store::Connection& db) -> nlohmann::json {
       auto mailbox = requireMailboxByAddress(db, to);
-      mail::Placement placement;
-      if (folder && !text::trim(*folder).empty()) {
-        auto target = mail::resolveFolder(db, mailbox.id, *folder);
-        if (target.kind != mail::FolderTarget::Kind::Stored) {
-          throw badRequest("Mail cannot be delivered to " + *folder);
-        }
-        placement.folder = target.folder;
-      }
       std::int64_t now = service.clock.nowSeconds();
-      if (!folder || text::trim(*folder).empty()) {
+      if (incoming) {
+        // Arrives like mail from outside: block list and rules.
         auto parsed = mime::parseMessage(raw);
-        if (parsed && !parsed->from.empty()) {
-          placement.folder =
-              mail::deliveryFolder(db, mailbox.id, parsed->from.front().email, placement.folder);
-        }
-        if (parsed) mail::fileMutedConversation(db, mailbox.id, *parsed, placement);
+        if (!parsed) throw badRequest("The message source is not a valid Internet message");
+        auto copies = service.incoming.deliver(db, mailbox, raw, *parsed, now);
+        if (copies.empty()) return {{"id", nullptr}, {"threadId", nullptr}, {"copies", 0}};
+        return {{"id", copies.front().wireId},
+                {"threadId", copies.front().threadId},
+                {"copies", copies.size()}};
       }
+      mail::Placement placement;
+      auto target = mail::resolveFolder(db, mailbox.id, *folder);
+      if (target.kind != mail::FolderTarget::Kind::Stored) {
+        throw badRequest("Mail cannot be delivered to " + *folder);
+      }
+      placement.folder = target.folder;
       if (placement.folder == mail::kTrash) placement.trashedAt = now;
       if (placement.folder == mail::kSent || placement.folder == mail::kDrafts) {
         placement.flags.seen = true;
         placement.flags.draft = placement.folder == mail::kDrafts;
       }
-      return mail::storeMessage(db, mailbox.id, raw, placement, now, service.options);
+      auto one = mail::storeMessage(db, mailbox.id, raw, placement, now, service.options);
+      return {{"id", one.wireId}, {"threadId", one.threadId}, {"copies", 1}};
     });
-    return Reply::created({{"id", stored.wireId}, {"threadId", stored.threadId}}, "Delivered");
+    return Reply::created(stored, "Delivered");
   });
 
   router.add("POST", "/__test/clock", Access::Public,

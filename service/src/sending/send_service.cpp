@@ -9,7 +9,6 @@
 #include "mail/delivery.hpp"
 #include "mail/folder_names.hpp"
 #include "mail/message_json.hpp"
-#include "mail/sender_blocks.hpp"
 #include "mime/address_parser.hpp"
 #include "mime/html_text.hpp"
 #include "mime/message_parser.hpp"
@@ -27,6 +26,10 @@ namespace {
 constexpr std::int64_t kMaxMessageBytes = 35LL * 1024 * 1024;
 // A scheduled time up to this far in the past (a picker's current minute) means "now".
 constexpr std::int64_t kScheduleGraceSeconds = 300;
+// Marks each mailbox whose rules sent a message on.
+constexpr const char* kRedirectedBy = "X-Quorvel-Redirected-By";
+// More hops than this are a loop even when every mailbox is a different one.
+constexpr int kMaxRedirectHops = 5;
 
 store::MailboxRecord requireMailbox(store::Connection& db, const std::string& mailboxId) {
   auto mailbox = store::findMailboxById(db, mailboxId);
@@ -72,8 +75,14 @@ nlohmann::json submissionJson(const store::SubmissionRecord& submission) {
 }  // namespace
 
 SendService::SendService(store::Database& db, ServiceClock& clock, mail::MailOptions options,
-                         mail::MailboxProfile& profile, mail::MessageActions& actions)
-    : db_(db), clock_(clock), options_(options), profile_(profile), actions_(actions) {}
+                         mail::MailboxProfile& profile, mail::MessageActions& actions,
+                         mail::IncomingDelivery& incoming)
+    : db_(db),
+      clock_(clock),
+      options_(options),
+      profile_(profile),
+      actions_(actions),
+      incoming_(incoming) {}
 
 SendService::Prepared SendService::prepare(const std::string& mailboxId,
                                            const ComposeRequest& request, std::int64_t date,
@@ -353,7 +362,9 @@ void SendService::release(store::Connection& db, const store::SubmissionRecord& 
   auto parsed = mime::parseMessage(submission.raw);
   if (!parsed) return;
 
-  if (submission.kind != "receipt") {
+  // Receipts and messages sent on by rules are not the sender's own writing.
+  bool ownMessage = submission.kind != "receipt" && submission.kind != "redirect";
+  if (ownMessage) {
     mail::Placement sent;
     sent.folder = mail::kSent;
     sent.flags.seen = true;
@@ -364,7 +375,7 @@ void SendService::release(store::Connection& db, const store::SubmissionRecord& 
   }
 
   // The sender's message that this one answers is marked answered.
-  if (!parsed->inReplyTo.empty()) {
+  if (ownMessage && !parsed->inReplyTo.empty()) {
     if (auto original = store::findByMessageId(db, submission.mailboxId, parsed->inReplyTo)) {
       if (!original->flags.answered && original->folder != mail::kSent) {
         auto flags = original->flags;
@@ -384,12 +395,40 @@ void SendService::release(store::Connection& db, const store::SubmissionRecord& 
     if (!address.is_string()) continue;
     auto mailbox = store::findMailboxByAddress(db, address.get<std::string>());
     if (!mailbox) continue;  // outside this service: recorded as sent, nothing to deliver
-    mail::Placement inbox;
-    inbox.folder = mail::deliveryFolder(db, mailbox->id, submission.mailFrom, mail::kInbox);
-    inbox.receivedAt = now;
-    mail::fileMutedConversation(db, mailbox->id, *deliveredParsed, inbox);
-    mail::storeParsedMessage(db, mailbox->id, delivered, *deliveredParsed, inbox, now, options_);
+    incoming_.deliver(db, *mailbox, delivered, *deliveredParsed, now);
   }
+}
+
+bool SendService::redirect(store::Connection& db, const store::MailboxRecord& mailbox,
+                           const std::string& raw, const mime::ParsedMessage& parsed,
+                           const std::string& address, std::int64_t now) {
+  int hops = 0;
+  for (const auto& [name, value] : parsed.headers) {
+    if (!text::equalsIgnoreCase(name, kRedirectedBy)) continue;
+    ++hops;
+    if (text::equalsIgnoreCase(text::trim(value), mailbox.address)) return false;
+  }
+  if (hops >= kMaxRedirectHops) return false;
+  if (!mime::isValidEmail(address)) return false;
+
+  std::string sentOn = std::string(kRedirectedBy) + ": " + mailbox.address + "\r\n" + raw;
+  checkSendAllowed(db, mailbox, now, static_cast<std::int64_t>(sentOn.size()));
+  store::SubmissionRecord submission;
+  submission.id = newId("sub");
+  submission.mailboxId = mailbox.id;
+  submission.emailId = mail::newMessageUid(now);
+  submission.kind = "redirect";
+  submission.raw = sentOn;
+  submission.mailFrom = parsed.from.empty() ? mailbox.address : parsed.from.front().email;
+  submission.rcptJson = nlohmann::json::array({address}).dump();
+  submission.toJson = mime::addressesToJson(parsed.to).dump();
+  submission.subject = parsed.subject;
+  submission.preview = mime::makePreview(parsed.readableText());
+  submission.sendAt = now;
+  submission.createdAt = now;
+  store::insertSubmission(db, submission);
+  release(db, submission, now);
+  return true;
 }
 
 int SendService::releaseDue(std::int64_t now) {

@@ -6,6 +6,7 @@
 
 #include "common/service_clock.hpp"
 #include "mail/mail_options.hpp"
+#include "mail/incoming_delivery.hpp"
 #include "mail/mailbox_profile.hpp"
 #include "mail/message_actions.hpp"
 #include "mime/message_builder.hpp"
@@ -22,7 +23,8 @@ namespace quorvel::service::sending {
 class SendService {
  public:
   SendService(store::Database& db, ServiceClock& clock, mail::MailOptions options,
-              mail::MailboxProfile& profile, mail::MessageActions& actions);
+              mail::MailboxProfile& profile, mail::MessageActions& actions,
+              mail::IncomingDelivery& incoming);
 
   // `actorId` is the mailbox of the caller: a delegate sending on the owner's
   // behalf is named in the Sender header.
@@ -56,6 +58,14 @@ class SendService {
   nlohmann::json sendReadReceipt(const std::string& mailboxId, const std::string& originalMessageId,
                                  const std::string& requester, const std::string& originalSubject);
 
+  // Sends a message that arrived in `mailbox` on to `address`, as its rules
+  // ask, within the mailbox's sending limits. A message that already passed
+  // this mailbox's rules on its way is not sent again (false), which ends
+  // loops between mailboxes that send each other's mail on.
+  bool redirect(store::Connection& db, const store::MailboxRecord& mailbox,
+                const std::string& raw, const mime::ParsedMessage& parsed,
+                const std::string& address, std::int64_t now);
+
   // Releases every submission whose time has come; returns how many.
   int releaseDue(std::int64_t now);
 
@@ -76,6 +86,7 @@ class SendService {
   mail::MailOptions options_;
   mail::MailboxProfile& profile_;
   mail::MessageActions& actions_;
+  mail::IncomingDelivery& incoming_;
 };
 
 }  // namespace quorvel::service::sending

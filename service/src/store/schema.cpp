@@ -335,6 +335,23 @@ ON CONFLICT (mailbox_id, address) DO UPDATE SET
   name = CASE WHEN excluded.name <> '' AND excluded.last_seen >= last_seen THEN excluded.name ELSE name END,
   last_seen = max(last_seen, excluded.last_seen);
 )sql",
+    // Mail rules (either record shape, kept as its JSON text) and the one
+    // active Sieve script of each mailbox that the rules are written into.
+    R"sql(
+CREATE TABLE IF NOT EXISTS mail_filters (
+  id TEXT PRIMARY KEY,
+  mailbox_id TEXT NOT NULL,
+  record TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  position INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS mail_filters_by_mailbox ON mail_filters(mailbox_id, position);
+CREATE TABLE IF NOT EXISTS sieve_scripts (
+  mailbox_id TEXT PRIMARY KEY,
+  content TEXT NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+)sql",
 };
 
 int currentVersion(Connection& connection) {
