@@ -112,8 +112,17 @@ test('the Advanced page shows the script; a hand rule acts, a broken one shows t
   await editor.fill(edited)
   await addFault(service, { method: 'PUT', pathPrefix: `/api/mail/mailboxes/${session.mailboxId}/sieve`, status: 503 })
   try {
+    // The refusal above may still be on screen or already gone: wait for a new notice.
+    const shown = await page.locator('[data-toast-id]').evaluateAll((toasts) => toasts.map((toast) => toast.dataset.toastId))
     await page.getByRole('button', { name: 'Save script' }).click()
-    await page.locator('[data-toast-type="error"]', { hasText: 'Failed to save Sieve script' }).nth(1).waitFor({ timeout: UI_TIMEOUT_MS })
+    await page.waitForFunction(
+      (before) =>
+        [...document.querySelectorAll('[data-toast-type="error"][data-toast-id]')].some(
+          (toast) => !before.includes(toast.dataset.toastId) && toast.textContent.includes('Failed to save Sieve script'),
+        ),
+      shown,
+      { timeout: UI_TIMEOUT_MS },
+    )
     assert.equal(await editor.inputValue(), edited)
   } finally {
     await clearFaults(service)

@@ -71,14 +71,18 @@ async function clickButton(text) {
   await waitInPage(CLICK_BUTTON, `the button "${text}"`, [text])
 }
 
-function toastWith(title, index = 0) {
+/** A notice with the title; `shownBefore` lists notices that do not count (they may be gone by now). */
+function toastWith(title, shownBefore = []) {
   return waitInPage(
-    `const found = [...document.querySelectorAll('[data-toast-type]')].filter((toast) => toast.textContent.includes(arguments[0]))
-     return found.length > arguments[1] ? found[arguments[1]].textContent : ''`,
+    `const found = [...document.querySelectorAll('[data-toast-type]')].filter(
+       (toast) => toast.textContent.includes(arguments[0]) && !arguments[1].includes(toast.dataset.toastId))
+     return found.length > 0 ? found[0].textContent : ''`,
     `the toast "${title}"`,
-    [title, index],
+    [title, shownBefore],
   )
 }
+
+const shownToasts = () => run(`return [...document.querySelectorAll('[data-toast-id]')].map((toast) => toast.dataset.toastId)`)
 
 async function openSection(section) {
   await desktop.session.navigate(`${APP}/webmail?tool=settings&settingsSection=${section}`)
@@ -146,8 +150,9 @@ test('the Advanced page shows the script; a hand rule acts, a broken one shows t
   await run(FILL_EDITOR, [edited])
   await addFault(service, { method: 'PUT', pathPrefix: `/api/mail/mailboxes/${session.mailboxId}/sieve`, status: 503 })
   try {
+    const before = await shownToasts()
     await clickButton('Save script')
-    await toastWith('Failed to save Sieve script', 1)
+    await toastWith('Failed to save Sieve script', before)
     assert.equal(await editorText(), edited)
   } finally {
     await clearFaults(service)
