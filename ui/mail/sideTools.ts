@@ -9,7 +9,10 @@ import SideToolPanel from './SideToolPanel.vue'
 
 type ToolLoader = () => Promise<{ default: Component }>
 
-const TOOL_LOADERS: Partial<Record<SideToolName, ToolLoader>> = {}
+const TOOL_LOADERS: Partial<Record<SideToolName, ToolLoader>> = {
+  contacts: () => import('@/tools/WebmailContacts.vue'),
+  blocklist: () => import('@/tools/WebmailBlocklist.vue'),
+}
 
 const loaded = new Map<SideToolName, Component>()
 

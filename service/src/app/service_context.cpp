@@ -3,6 +3,7 @@
 #include "auth/secret_key_file.hpp"
 #include "store/blob_store.hpp"
 #include "store/change_log.hpp"
+#include "store/contact_store.hpp"
 
 namespace quorvel::service::app {
 
@@ -27,7 +28,10 @@ ServiceContext::ServiceContext(const std::filesystem::path& dataDir, mail::MailO
       reader(db, actions, options),
       search(db, options),
       sending(db, clock, options, profile, actions),
-      calendars(db, clock, sending) {}
+      calendars(db, clock, sending),
+      contacts(db, clock) {
+  db.write([](store::Connection& connection) { store::indexUnindexedContacts(connection); });
+}
 
 void ServiceContext::runDueWork(std::int64_t now) {
   sending.releaseDue(now);

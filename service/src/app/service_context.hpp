@@ -9,6 +9,7 @@
 #include "auth/token_signer.hpp"
 #include "common/service_clock.hpp"
 #include "mail/calendar_service.hpp"
+#include "mail/contact_book.hpp"
 #include "mail/folder_service.hpp"
 #include "mail/mail_options.hpp"
 #include "mail/mailbox_profile.hpp"
@@ -46,6 +47,7 @@ class ServiceContext {
   search::SearchService search;
   sending::SendService sending;
   mail::CalendarService calendars;
+  mail::ContactBook contacts;
 
  private:
   std::int64_t lastCleanup_ = 0;

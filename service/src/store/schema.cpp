@@ -267,6 +267,22 @@ CREATE TABLE IF NOT EXISTS contacts (
 );
 CREATE INDEX IF NOT EXISTS contacts_by_mailbox ON contacts(mailbox_id, created_at);
 )sql",
+    R"sql(
+ALTER TABLE contacts ADD COLUMN sort_key TEXT;
+CREATE INDEX contacts_by_sort_key ON contacts(mailbox_id, sort_key);
+CREATE TABLE contact_words (
+  contact_id TEXT NOT NULL REFERENCES contacts(id) ON DELETE CASCADE,
+  mailbox_id TEXT NOT NULL,
+  word TEXT NOT NULL
+);
+CREATE INDEX contact_words_by_word ON contact_words(mailbox_id, word);
+CREATE INDEX contact_words_by_contact ON contact_words(contact_id);
+CREATE TABLE demo_seeds (
+  mailbox_id TEXT NOT NULL REFERENCES mailboxes(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  PRIMARY KEY (mailbox_id, kind)
+);
+)sql",
 };
 
 int currentVersion(Connection& connection) {
