@@ -3,7 +3,9 @@
 #include "common/api_error.hpp"
 #include "common/random_id.hpp"
 #include "common/text.hpp"
+#include "mail/folder_names.hpp"
 #include "mail/message_json.hpp"
+#include "mail/sender_blocks.hpp"
 #include "mime/html_text.hpp"
 #include "store/change_log.hpp"
 
@@ -31,6 +33,14 @@ std::string conversationFor(store::Connection& db, const std::string& mailboxId,
   if (!parsed.inReplyTo.empty()) return parsed.inReplyTo;
   if (!parsed.messageId.empty()) return parsed.messageId;
   return fallback;
+}
+
+StoredMessage deliverIncoming(store::Connection& db, const std::string& mailboxId,
+                              const std::string& raw, const mime::ParsedMessage& parsed,
+                              const std::string& sender, Placement placement, std::int64_t now,
+                              const MailOptions& options) {
+  placement.folder = deliveryFolder(db, mailboxId, sender, kInbox);
+  return storeParsedMessage(db, mailboxId, raw, parsed, placement, now, options);
 }
 
 StoredMessage storeParsedMessage(store::Connection& db, const std::string& mailboxId,

@@ -42,6 +42,15 @@ StoredMessage storeParsedMessage(store::Connection& db, const std::string& mailb
                                  const Placement& placement, std::int64_t now,
                                  const MailOptions& options);
 
+// Files mail arriving from `sender` (an address) for the mailbox's Inbox: into
+// Junk when the mailbox blocks the sender, its domain or a parent domain, else
+// into the Inbox. Every incoming delivery goes through here, so a block holds
+// on each path that delivers mail.
+StoredMessage deliverIncoming(store::Connection& db, const std::string& mailboxId,
+                              const std::string& raw, const mime::ParsedMessage& parsed,
+                              const std::string& sender, Placement placement, std::int64_t now,
+                              const MailOptions& options);
+
 // A fresh message identifier ("<unix time>.<random>").
 std::string newMessageUid(std::int64_t receivedAt);
 

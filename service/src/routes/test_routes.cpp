@@ -4,7 +4,6 @@
 #include "common/time_format.hpp"
 #include "mail/delivery.hpp"
 #include "mail/folder_names.hpp"
-#include "mail/sender_blocks.hpp"
 #include "mime/message_parser.hpp"
 #include "routes/routes.hpp"
 #include "store/folder_store.hpp"
@@ -58,8 +57,8 @@ void registerTestRoutes(http::Router& router, app::ServiceContext& service, Test
       if (!folder || text::trim(*folder).empty()) {
         auto parsed = mime::parseMessage(raw);
         if (parsed && !parsed->from.empty()) {
-          placement.folder =
-              mail::deliveryFolder(db, mailbox.id, parsed->from.front().email, placement.folder);
+          return mail::deliverIncoming(db, mailbox.id, raw, *parsed, parsed->from.front().email,
+                                       placement, now, service.options);
         }
       }
       if (placement.folder == mail::kTrash) placement.trashedAt = now;

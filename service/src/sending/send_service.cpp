@@ -9,7 +9,6 @@
 #include "mail/delivery.hpp"
 #include "mail/folder_names.hpp"
 #include "mail/message_json.hpp"
-#include "mail/sender_blocks.hpp"
 #include "mime/address_parser.hpp"
 #include "mime/html_text.hpp"
 #include "mime/message_parser.hpp"
@@ -385,9 +384,9 @@ void SendService::release(store::Connection& db, const store::SubmissionRecord& 
     auto mailbox = store::findMailboxByAddress(db, address.get<std::string>());
     if (!mailbox) continue;  // outside this service: recorded as sent, nothing to deliver
     mail::Placement inbox;
-    inbox.folder = mail::deliveryFolder(db, mailbox->id, submission.mailFrom, mail::kInbox);
     inbox.receivedAt = now;
-    mail::storeParsedMessage(db, mailbox->id, delivered, *deliveredParsed, inbox, now, options_);
+    mail::deliverIncoming(db, mailbox->id, delivered, *deliveredParsed, submission.mailFrom, inbox,
+                          now, options_);
   }
 }
 
