@@ -68,6 +68,29 @@ TEST_F(ContactBook, AutocompleteMatchesWordStartsWithCaseAndAccentsFolded) {
   EXPECT_EQ(listedNames().size(), 4u);
 }
 
+TEST_F(ContactBook, ACommonPrefixGivesTheSameFirstMatchesAsARareOne) {
+  // Enough contacts that "bulk" counts as a common prefix, in an order that
+  // interleaves matches with others, some of them without an address.
+  for (int i = 0; i < 900; ++i) {
+    const std::string number = std::to_string(1000 + i);
+    if (i % 3 == 0) {
+      add({{"firstName", "Anna"}, {"lastName", number}, {"email", "anna" + number + "@x.example"}});
+    } else {
+      add({{"firstName", "Bulk"}, {"lastName", number},
+           {"email", i % 5 == 0 ? "" : "b" + number + "@x.example"}});
+    }
+  }
+  std::vector<std::string> expected;
+  const auto listed = service->contacts.list(ann, "bulk", -1);
+  for (const auto& contact : listed["contacts"]) {
+    if (contact["email"] != "" && expected.size() < 8) expected.push_back(contact["email"]);
+  }
+  ASSERT_EQ(expected.size(), 8u);
+  EXPECT_EQ(expected.front(), "b1001@x.example");
+  EXPECT_EQ(suggest("bulk", 8), expected);
+  EXPECT_EQ(suggest("anna 1897"), std::vector<std::string>{"anna1897@x.example"});
+}
+
 TEST_F(ContactBook, ListsByDisplayNameIgnoringCaseAndAccentsThenAddress) {
   add({{"firstName", "zoe"}, {"email", "z@x.example"}});
   add({{"firstName", "Ärne"}, {"email", "b@x.example"}});

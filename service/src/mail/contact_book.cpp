@@ -5,7 +5,6 @@
 #include "common/random_id.hpp"
 #include "common/text.hpp"
 #include "common/text_fold.hpp"
-#include "common/time_format.hpp"
 #include "mime/mail_address.hpp"
 
 namespace quorvel::service::mail {
@@ -63,27 +62,28 @@ void rewriteFullName(store::ContactRecord& contact) {
 
 }  // namespace
 
-nlohmann::json contactJson(const store::ContactRecord& contact) {
-  return {{"_id", contact.id},
-          {"id", contact.id},
-          {"firstName", contact.firstName},
-          {"lastName", contact.lastName},
-          {"name", contact.name},
-          {"email", contact.email},
-          {"company", contact.company},
-          {"phone", contact.phone},
-          {"createdAt", timefmt::isoUtc(contact.createdAt)},
-          {"updatedAt", timefmt::isoUtc(contact.updatedAt)}};
+nlohmann::json contactJson(store::ContactRecord contact) {
+  nlohmann::json out = nlohmann::json::object();
+  out["_id"] = std::move(contact.id);
+  out["firstName"] = std::move(contact.firstName);
+  out["lastName"] = std::move(contact.lastName);
+  out["name"] = std::move(contact.name);
+  out["email"] = std::move(contact.email);
+  out["company"] = std::move(contact.company);
+  out["phone"] = std::move(contact.phone);
+  return out;
 }
 
 nlohmann::json ContactBook::list(const std::string& mailboxId, const std::string& query, int limit) {
+  auto found = db_.read(
+      [&](store::Connection& db) { return store::listContacts(db, mailboxId, query, limit); });
+  // Moved, not copied: a large address book is tens of thousands of records.
   auto contacts = nlohmann::json::array();
-  db_.read([&](store::Connection& db) {
-    for (const auto& contact : store::listContacts(db, mailboxId, query, limit)) {
-      contacts.push_back(contactJson(contact));
-    }
-  });
-  return {{"contacts", contacts}};
+  contacts.get_ref<nlohmann::json::array_t&>().reserve(found.size());
+  for (auto& contact : found) contacts.push_back(contactJson(std::move(contact)));
+  nlohmann::json answer = nlohmann::json::object();
+  answer["contacts"] = std::move(contacts);
+  return answer;
 }
 
 nlohmann::json ContactBook::create(const std::string& mailboxId, const nlohmann::json& body) {

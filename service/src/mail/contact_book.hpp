@@ -32,6 +32,6 @@ class ContactBook {
   ServiceClock& clock_;
 };
 
-nlohmann::json contactJson(const store::ContactRecord& contact);
+nlohmann::json contactJson(store::ContactRecord contact);
 
 }  // namespace quorvel::service::mail

@@ -15,6 +15,9 @@ constexpr const char* kColumns =
 // Sorts after every character a folded word can continue with.
 constexpr const char* kAfterEveryTail = "\xF4\x8F\xBF\xBF";
 
+// From this many matching words on, a prefix counts as common (see selectContacts).
+constexpr std::int64_t kCommonPrefixWords = 2000;
+
 ContactRecord readContact(const Statement& s) {
   return {s.textAt(0), s.textAt(1), s.textAt(2), s.textAt(3), s.textAt(4),
           s.textAt(5), s.textAt(6), s.textAt(7), s.int64At(8), s.int64At(9)};
@@ -29,18 +32,39 @@ std::string sortKey(const ContactRecord& contact) {
 
 void writeSearchIndex(Connection& db, const ContactRecord& contact) {
   db.prepare("DELETE FROM contact_words WHERE contact_id = ?").bind(contact.id).run();
+  const std::string key = sortKey(contact);
   std::set<std::string> tails;
   const std::string fullName = text::trim(contact.firstName + " " + contact.lastName);
   for (const std::string* field : {&contact.firstName, &contact.lastName, &fullName, &contact.name,
                                    &contact.email, &contact.company}) {
     for (auto& tail : text::wordTails(text::foldText(*field))) tails.insert(std::move(tail));
   }
+  // Each word carries the contact's sort key, so a search reads matches in
+  // order from the index alone and fetches only the contacts it returns.
   for (const auto& tail : tails) {
-    db.prepare("INSERT INTO contact_words (contact_id, mailbox_id, word) VALUES (?,?,?)")
-        .bind(contact.id, contact.mailboxId, tail)
+    db.prepare(
+          "INSERT INTO contact_words (contact_id, mailbox_id, word, sort_key, has_address) "
+          "VALUES (?,?,?,?,?)")
+        .bind(contact.id, contact.mailboxId, tail, key, !contact.email.empty())
         .run();
   }
-  db.prepare("UPDATE contacts SET sort_key = ? WHERE id = ?").bind(sortKey(contact), contact.id).run();
+  db.prepare("UPDATE contacts SET sort_key = ? WHERE id = ?").bind(key, contact.id).run();
+}
+
+std::vector<ContactRecord> readAll(Statement& statement) {
+  std::vector<ContactRecord> out;
+  while (statement.step()) out.push_back(readContact(statement));
+  return out;
+}
+
+// Whether at least `count` search words of the mailbox start with `needle`.
+bool commonPrefix(Connection& db, const std::string& mailboxId, const std::string& needle,
+                  std::int64_t count) {
+  auto statement = db.prepare(
+      "SELECT count(*) FROM (SELECT 1 FROM contact_words WHERE mailbox_id = ? AND word >= ? "
+      "AND word < ? LIMIT ?)");
+  statement.bind(mailboxId, needle, needle + kAfterEveryTail, count);
+  return statement.step() && statement.int64At(0) >= count;
 }
 
 std::vector<ContactRecord> selectContacts(Connection& db, const std::string& mailboxId,
@@ -52,19 +76,33 @@ std::vector<ContactRecord> selectContacts(Connection& db, const std::string& mai
     auto all = db.prepare(std::string("SELECT ") + kColumns + " FROM contacts WHERE mailbox_id = ?" +
                           addressFilter + " ORDER BY sort_key, id LIMIT ?");
     all.bind(mailboxId, rows);
-    std::vector<ContactRecord> out;
-    while (all.step()) out.push_back(readContact(all));
-    return out;
+    return readAll(all);
   }
   // A word starts with the needle exactly when it lies in [needle, needle + highest).
-  auto found = db.prepare(std::string("SELECT ") + kColumns +
-                          " FROM contacts WHERE mailbox_id = ?1" + addressFilter +
-                          " AND id IN (SELECT contact_id FROM contact_words WHERE mailbox_id = ?1"
-                          " AND word >= ?2 AND word < ?3) ORDER BY sort_key, id LIMIT ?4");
-  found.bind(mailboxId, needle, needle + kAfterEveryTail, rows);
-  std::vector<ContactRecord> out;
-  while (found.step()) out.push_back(readContact(found));
-  return out;
+  const std::string upper = needle + kAfterEveryTail;
+
+  // A common prefix ("m", "example") matches contacts all along the order, so
+  // walking the order and stopping at the `limit`th match reads few rows,
+  // where sorting the matches would handle thousands.
+  if (limit >= 0 && commonPrefix(db, mailboxId, needle, kCommonPrefixWords)) {
+    auto walk = db.prepare(std::string("SELECT ") + kColumns +
+                           " FROM contacts AS c WHERE mailbox_id = ?1" + addressFilter +
+                           " AND EXISTS (SELECT 1 FROM contact_words w WHERE w.contact_id = c.id"
+                           " AND w.word >= ?2 AND w.word < ?3) ORDER BY sort_key, id LIMIT ?4");
+    walk.bind(mailboxId, needle, upper, rows);
+    return readAll(walk);
+  }
+
+  // Each word carries its contact's sort key: the matches are ordered from the
+  // index alone, and only the contacts returned are read.
+  auto found = db.prepare(
+      std::string("SELECT ") + kColumns +
+      " FROM contacts WHERE id IN (SELECT contact_id FROM (SELECT DISTINCT sort_key, contact_id"
+      " FROM contact_words WHERE mailbox_id = ?1 AND word >= ?2 AND word < ?3" +
+      (withAddress ? " AND has_address = 1" : "") +
+      " ORDER BY sort_key, contact_id LIMIT ?4)) ORDER BY sort_key, id");
+  found.bind(mailboxId, needle, upper, rows);
+  return readAll(found);
 }
 
 }  // namespace
