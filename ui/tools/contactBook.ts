@@ -52,15 +52,25 @@ export function isContactFormValid(form: ContactForm): boolean {
   return named && ADDRESS_SHAPE.test(form.email.trim())
 }
 
-/** The contacts whose display name, address or company holds `filter` (case ignored); all when it is empty. */
-export function filterContacts(contacts: readonly Contact[], filter: string): Contact[] {
-  const needle = filter.toLowerCase()
-  if (!needle) return [...contacts]
-  return contacts.filter((contact) =>
-    [contactDisplayName(contact), textOf(contact.email), textOf(contact.company)].some((field) =>
-      field.toLowerCase().includes(needle),
-    ),
+/**
+ * A filter over `contacts`: given a text, the contacts whose display name,
+ * address or company holds it (case ignored); all when it is empty. The
+ * lower-cased texts are made once, so each keystroke only searches them.
+ */
+export function contactFilter(contacts: readonly Contact[]): (filter: string) => Contact[] {
+  // A line break cannot be typed into the filter, so a match never spans two fields.
+  const haystacks = contacts.map((contact) =>
+    [contactDisplayName(contact), textOf(contact.email), textOf(contact.company)].join('\n').toLowerCase(),
   )
+  return (filter) => {
+    const needle = filter.toLowerCase()
+    if (!needle) return [...contacts]
+    return contacts.filter((_, index) => haystacks[index]!.includes(needle))
+  }
+}
+
+export function filterContacts(contacts: readonly Contact[], filter: string): Contact[] {
+  return contactFilter(contacts)(filter)
 }
 
 /** The form for editing `contact`; an older record's full name is split into first word and the rest. */
