@@ -235,10 +235,10 @@ describe('folder sidebar on a phone-sized screen', () => {
       await page.waitForSelector('.mail-folder-sidebar', { state: 'detached', timeout: UI_TIMEOUT_MS })
 
       await page.click('.mail-bottom-nav [data-tab="contacts"]')
-      await page.waitForSelector('.side-tool-panel[data-tool="contacts"]', { timeout: UI_TIMEOUT_MS })
+      await page.waitForSelector('.webmail-contacts', { timeout: UI_TIMEOUT_MS })
       assert.equal(await page.getAttribute('.mail-bottom-nav [data-tab="contacts"]', 'aria-current'), 'page')
       await page.click('.mail-bottom-nav [data-tab="mail"]')
-      await page.waitForSelector('.side-tool-panel', { state: 'detached', timeout: UI_TIMEOUT_MS })
+      await page.waitForSelector('.webmail-contacts', { state: 'detached', timeout: UI_TIMEOUT_MS })
       await page.waitForFunction(() => !location.search.includes('folder='), null, { timeout: UI_TIMEOUT_MS })
       assert.equal(await page.locator('.mail-folder-sidebar').count(), 0, 'going back to the mail does not open the drawer')
       assert.deepEqual(browser.pageErrors, [])

@@ -12,6 +12,8 @@ type ToolLoader = () => Promise<{ default: Component }>
 const TOOL_LOADERS: Partial<Record<SideToolName, ToolLoader>> = {
   settings: () => import('@/settings/SettingsView.vue'),
   filters: () => import('@/settings/rules/WebmailFilters.vue'),
+  contacts: () => import('@/tools/WebmailContacts.vue'),
+  blocklist: () => import('@/tools/WebmailBlocklist.vue'),
 }
 
 const loaded = new Map<SideToolName, Component>()

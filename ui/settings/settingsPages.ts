@@ -58,6 +58,7 @@ const PAGE_LOADERS: Partial<Record<SettingsKey, PageLoader>> = {
   filters: () => import('./rules/WebmailFilters.vue'),
   data: () => import('./data/DataView.vue'),
   advanced: () => import('./advanced/AdvancedView.vue'),
+  blocklist: () => import('@/tools/WebmailBlocklist.vue'),
 }
 
 export const SETTINGS_PAGES: readonly SettingsPage[] = SETTINGS_KEYS.map((key) => ({

@@ -1,6 +1,7 @@
 #include "app/demo_source.hpp"
 
 #if QUORVEL_HAVE_DEMO
+#include "demo/demo_contacts.hpp"
 #include "demo/demo_data.hpp"
 #endif
 
@@ -45,11 +46,23 @@ std::optional<std::vector<SeedMailboxInput>> demoMailboxes(std::int64_t now,
   return out;
 }
 
+std::vector<SeedContactInput> demoAddressBook(int index) {
+  std::vector<SeedContactInput> out;
+  for (auto& contact : quorvel::demo::demoAddressBook(index)) {
+    out.push_back({std::move(contact.firstName), std::move(contact.lastName),
+                   std::move(contact.name), std::move(contact.email), std::move(contact.company),
+                   std::move(contact.phone)});
+  }
+  return out;
+}
+
 #else
 
 std::optional<std::vector<SeedMailboxInput>> demoMailboxes(std::int64_t, std::size_t) {
   return std::nullopt;
 }
+
+std::vector<SeedContactInput> demoAddressBook(int) { return {}; }
 
 #endif
 

@@ -14,4 +14,8 @@ namespace quorvel::service::app {
 std::optional<std::vector<SeedMailboxInput>> demoMailboxes(std::int64_t now,
                                                            std::size_t messagesPerMailbox);
 
+// The address book of the demo mailbox at `index` (0: demo@, 1: demo2@); empty
+// when the generator is not built in.
+std::vector<SeedContactInput> demoAddressBook(int index);
+
 }  // namespace quorvel::service::app

@@ -6,9 +6,11 @@
 #include "mail/folder_names.hpp"
 #include "mail/label_slug.hpp"
 #include "mime/message_parser.hpp"
+#include "store/contact_store.hpp"
 #include "store/folder_store.hpp"
 #include "store/label_store.hpp"
 #include "store/mailbox_store.hpp"
+#include "store/seed_marks.hpp"
 
 namespace quorvel::service::app {
 
@@ -73,6 +75,25 @@ void fill(ServiceContext& service, const store::MailboxRecord& mailbox,
 }
 
 }  // namespace
+
+bool seedAddressBookOnce(ServiceContext& service, const std::string& address,
+                         const std::vector<SeedContactInput>& contacts) {
+  const std::int64_t now = service.clock.nowSeconds();
+  return service.db.write([&](store::Connection& db) {
+    auto mailbox = store::findMailboxByAddress(db, address);
+    if (!mailbox || !store::markSeeded(db, mailbox->id, "contacts")) return false;
+    for (const auto& input : contacts) {
+      store::ContactRecord contact{newId("ct"),          mailbox->id,
+                                   text::trim(input.firstName), text::trim(input.lastName),
+                                   text::trim(input.name),      text::trim(input.email),
+                                   text::trim(input.company),   text::trim(input.phone),
+                                   now,                         now};
+      if (contact.name.empty()) contact.name = text::trim(contact.firstName + " " + contact.lastName);
+      store::insertContact(db, contact);
+    }
+    return true;
+  });
+}
 
 std::vector<std::string> missingMailboxes(ServiceContext& service,
                                           const std::vector<std::string>& addresses) {

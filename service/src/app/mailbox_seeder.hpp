@@ -27,6 +27,10 @@ struct SeedScheduledInput {
   std::int64_t sendAt = 0;
 };
 
+struct SeedContactInput {
+  std::string firstName, lastName, name, email, company, phone;
+};
+
 struct SeedMailboxInput {
   std::string address, displayName;
   std::vector<std::string> customFolders;
@@ -41,6 +45,11 @@ struct SeedMailboxInput {
 std::vector<std::string> seedMailboxes(ServiceContext& service,
                                        const std::vector<SeedMailboxInput>& mailboxes,
                                        const std::string& password);
+
+// Adds the contacts to the existing mailbox `address` once in its life; a later
+// call, also on a later start, adds nothing. True when it added them.
+bool seedAddressBookOnce(ServiceContext& service, const std::string& address,
+                         const std::vector<SeedContactInput>& contacts);
 
 // Addresses of `mailboxes` that do not exist yet.
 std::vector<std::string> missingMailboxes(ServiceContext& service,

@@ -24,10 +24,24 @@ void prepareDataDir(const std::filesystem::path& dir) {
   ::chmod(dir.c_str(), S_IRWXU);
 }
 
+// Gives each demo mailbox its address book once, also mailboxes made by an
+// earlier version that had none.
+void seedDemoAddressBooks(ServiceContext& service) {
+  for (std::size_t index = 0; index < kDemoAddresses.size(); ++index) {
+    const auto& address = kDemoAddresses[index];
+    if (seedAddressBookOnce(service, address, demoAddressBook(static_cast<int>(index)))) {
+      std::cout << "Added the address book of demo mailbox " << address << std::endl;
+    }
+  }
+}
+
 // Creates the demo mailboxes that are missing. False (with a message) when it cannot.
 bool seedDemo(ServiceContext& service, const Options& options) {
   auto missing = missingMailboxes(service, kDemoAddresses);
-  if (missing.empty()) return true;
+  if (missing.empty()) {
+    seedDemoAddressBooks(service);
+    return true;
+  }
   if (!options.demoPassword || options.demoPassword->empty()) {
     std::cerr << "--seed-demo needs --demo-password to create the demo mailboxes" << std::endl;
     return false;
@@ -44,6 +58,7 @@ bool seedDemo(ServiceContext& service, const Options& options) {
   for (const auto& address : seedMailboxes(service, inputs, *options.demoPassword)) {
     std::cout << "Created demo mailbox " << address << std::endl;
   }
+  seedDemoAddressBooks(service);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "auth/secret_key_file.hpp"
 #include "store/blob_store.hpp"
 #include "store/change_log.hpp"
+#include "store/contact_store.hpp"
 
 namespace quorvel::service::app {
 
@@ -29,7 +30,9 @@ ServiceContext::ServiceContext(const std::filesystem::path& dataDir, mail::MailO
       rules(db, clock, sieveEngine),
       incoming(sieveEngine, options),
       sending(db, clock, options, profile, actions, incoming),
-      calendars(db, clock, sending) {
+      calendars(db, clock, sending),
+      contacts(db, clock) {
+  db.write([](store::Connection& connection) { store::indexUnindexedContacts(connection); });
   incoming.setRedirector([this](store::Connection& connection, const store::MailboxRecord& mailbox,
                                 const std::string& raw, const mime::ParsedMessage& parsed,
                                 const std::string& address, std::int64_t now) {

@@ -9,6 +9,7 @@
 #include "auth/token_signer.hpp"
 #include "common/service_clock.hpp"
 #include "mail/calendar_service.hpp"
+#include "mail/contact_book.hpp"
 #include "mail/folder_service.hpp"
 #include "mail/incoming_delivery.hpp"
 #include "mail/mail_options.hpp"
@@ -53,6 +54,7 @@ class ServiceContext {
   mail::IncomingDelivery incoming;
   sending::SendService sending;
   mail::CalendarService calendars;
+  mail::ContactBook contacts;
 
  private:
   std::int64_t lastCleanup_ = 0;

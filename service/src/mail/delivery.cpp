@@ -7,6 +7,7 @@
 #include "common/text.hpp"
 #include "mail/folder_names.hpp"
 #include "mail/message_json.hpp"
+#include "mail/sender_blocks.hpp"
 #include "mime/html_text.hpp"
 #include "store/change_log.hpp"
 

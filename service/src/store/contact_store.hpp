@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ struct ContactRecord {
   std::string mailboxId;
   std::string firstName;
   std::string lastName;
-  std::string name;  // full name of older records
+  std::string name;  // full name; older records carry only this
   std::string email;
   std::string company;
   std::string phone;
@@ -22,12 +23,25 @@ struct ContactRecord {
   std::int64_t updatedAt = 0;
 };
 
+// Writing a contact also writes its search words and sort key, so finding and
+// ordering never fold text at query time.
 void insertContact(Connection& db, const ContactRecord& contact);
+void updateContact(Connection& db, const ContactRecord& contact);
+bool deleteContact(Connection& db, const std::string& id);
+std::optional<ContactRecord> findContact(Connection& db, const std::string& id);
 
-// Contacts whose address or any name part holds `query` (case-insensitive, taken
-// literally), those starting with it first, then by display name; at most `limit`.
+// The mailbox's contacts by display name, then address (case and accents
+// folded). A non-empty `query` keeps those with a word of a name, the address
+// or the company starting with it, taken literally; `limit` < 0 means all.
+std::vector<ContactRecord> listContacts(Connection& db, const std::string& mailboxId,
+                                        const std::string& query, int limit);
+
+// As listContacts, but only contacts with an address; an empty query finds none.
 std::vector<ContactRecord> matchContacts(Connection& db, const std::string& mailboxId,
                                          const std::string& query, int limit);
+
+// Gives contacts written before search words existed their words and sort key.
+void indexUnindexedContacts(Connection& db);
 
 // First and last name joined, else the full name.
 std::string contactDisplayName(const ContactRecord& contact);

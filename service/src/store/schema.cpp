@@ -352,6 +352,25 @@ CREATE TABLE IF NOT EXISTS sieve_scripts (
   updated_at INTEGER NOT NULL
 );
 )sql",
+    R"sql(
+ALTER TABLE contacts ADD COLUMN sort_key TEXT;
+CREATE INDEX contacts_by_sort_key ON contacts(mailbox_id, sort_key);
+CREATE TABLE contact_words (
+  contact_id TEXT NOT NULL REFERENCES contacts(id) ON DELETE CASCADE,
+  mailbox_id TEXT NOT NULL,
+  word TEXT NOT NULL,
+  sort_key TEXT NOT NULL,
+  has_address INTEGER NOT NULL
+);
+CREATE INDEX contact_words_by_word
+  ON contact_words(mailbox_id, word, has_address, sort_key, contact_id);
+CREATE INDEX contact_words_by_contact ON contact_words(contact_id, word);
+CREATE TABLE demo_seeds (
+  mailbox_id TEXT NOT NULL REFERENCES mailboxes(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  PRIMARY KEY (mailbox_id, kind)
+);
+)sql",
 };
 
 int currentVersion(Connection& connection) {
