@@ -98,11 +98,57 @@ void addFlag(store::Connection& db, const std::string& mailboxId, const std::str
 IncomingDelivery::IncomingDelivery(sieve::SieveEngine& engine, MailOptions options)
     : engine_(engine), options_(options) {}
 
+IncomingDelivery::Verdict IncomingDelivery::judge(const std::optional<std::string>& script,
+                                                  const store::MailboxRecord& mailbox,
+                                                  const std::string& raw) {
+  Verdict verdict;
+  if (!script) return verdict;
+  try {
+    verdict.run = engine_.evaluate(*script, raw, mailbox.address);
+  } catch (const std::exception& failure) {
+    logKeptInInbox(mailbox, failure.what());
+  }
+  return verdict;
+}
+
 std::vector<StoredMessage> IncomingDelivery::deliver(store::Connection& db,
                                                      const store::MailboxRecord& mailbox,
                                                      const std::string& raw,
                                                      const mime::ParsedMessage& parsed,
                                                      std::int64_t now) {
+  std::string sender = parsed.from.empty() ? std::string() : parsed.from.front().email;
+  Verdict verdict;
+  verdict.blocked = isBlockedSender(db, mailbox.id, sender);
+  if (!verdict.blocked) {
+    verdict = judge(sieve::MailboxRules::activeScript(db, mailbox.id), mailbox, raw);
+  }
+  return carryOut(db, mailbox, raw, parsed, verdict, now);
+}
+
+std::vector<StoredMessage> IncomingDelivery::deliver(store::Database& database,
+                                                     const store::MailboxRecord& mailbox,
+                                                     const std::string& raw,
+                                                     const mime::ParsedMessage& parsed,
+                                                     const ServiceClock& clock) {
+  std::string sender = parsed.from.empty() ? std::string() : parsed.from.front().email;
+  auto [blocked, script] = database.read([&](store::Connection& db) {
+    bool isBlocked = isBlockedSender(db, mailbox.id, sender);
+    return std::make_pair(isBlocked, isBlocked ? std::nullopt
+                                               : sieve::MailboxRules::activeScript(db, mailbox.id));
+  });
+  Verdict verdict;
+  verdict.blocked = blocked;
+  if (!blocked) verdict = judge(script, mailbox, raw);
+  return database.write([&](store::Connection& db) {
+    return carryOut(db, mailbox, raw, parsed, verdict, clock.nowSeconds());
+  });
+}
+
+std::vector<StoredMessage> IncomingDelivery::carryOut(store::Connection& db,
+                                                      const store::MailboxRecord& mailbox,
+                                                      const std::string& raw,
+                                                      const mime::ParsedMessage& parsed,
+                                                      const Verdict& verdict, std::int64_t now) {
   auto keep = [&](const std::string& folder, const Copy& copy) {
     Placement placement;
     placement.folder = folder;
@@ -114,20 +160,9 @@ std::vector<StoredMessage> IncomingDelivery::deliver(store::Connection& db,
     fileMutedConversation(db, mailbox.id, parsed, placement);
     return storeParsedMessage(db, mailbox.id, raw, parsed, placement, now, options_);
   };
-
-  std::string sender = parsed.from.empty() ? std::string() : parsed.from.front().email;
-  if (isBlockedSender(db, mailbox.id, sender)) return {keep(kJunk, {})};
-
-  auto script = sieve::MailboxRules::activeScript(db, mailbox.id);
-  if (!script) return {keep(kInbox, {})};
-
-  sieve::DryRun run;
-  try {
-    run = engine_.evaluate(*script, raw, mailbox.address);
-  } catch (const std::exception& failure) {
-    logKeptInInbox(mailbox, failure.what());
-    return {keep(kInbox, {})};
-  }
+  if (verdict.blocked) return {keep(kJunk, {})};
+  if (!verdict.run) return {keep(kInbox, {})};
+  const sieve::DryRun& run = *verdict.run;
 
   // One copy per folder, whatever number of rules filed into it.
   std::vector<std::string> order;

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/service_clock.hpp"
 #include "mail/delivery.hpp"
 #include "mail/mail_options.hpp"
 #include "mime/message_parser.hpp"
 #include "sieve/sieve_engine.hpp"
+#include "store/database.hpp"
 #include "store/mailbox_store.hpp"
 #include "store/sqlite.hpp"
 
@@ -36,12 +39,29 @@ class IncomingDelivery {
 
   void setRedirector(Redirector redirector) { redirector_ = std::move(redirector); }
 
-  // The copies stored; none when the rules discarded the message.
+  // The copies stored; none when the rules discarded the message. Runs the
+  // rules inside the caller's transaction.
   std::vector<StoredMessage> deliver(store::Connection& db, const store::MailboxRecord& mailbox,
                                      const std::string& raw, const mime::ParsedMessage& parsed,
                                      std::int64_t now);
 
+  // Same, with the rules run before the store is locked for writing, so that
+  // deliveries to several mailboxes at once run their scripts side by side.
+  std::vector<StoredMessage> deliver(store::Database& database, const store::MailboxRecord& mailbox,
+                                     const std::string& raw, const mime::ParsedMessage& parsed,
+                                     const ServiceClock& clock);
+
  private:
+  struct Verdict {
+    bool blocked = false;
+    std::optional<sieve::DryRun> run;  // none: no script, or it gave no usable answer
+  };
+  Verdict judge(const std::optional<std::string>& script, const store::MailboxRecord& mailbox,
+                const std::string& raw);
+  std::vector<StoredMessage> carryOut(store::Connection& db, const store::MailboxRecord& mailbox,
+                                      const std::string& raw, const mime::ParsedMessage& parsed,
+                                      const Verdict& verdict, std::int64_t now);
+
   sieve::SieveEngine& engine_;
   MailOptions options_;
   Redirector redirector_;

@@ -43,20 +43,25 @@ void registerTestRoutes(http::Router& router, app::ServiceContext& service, Test
     std::string to = fields::requireNonEmptyString(body, "to");
     std::string raw = fields::requireNonEmptyString(body, "raw");
     auto folder = fields::optString(body, "folder");
-    bool incoming = !folder || text::trim(*folder).empty();
+    if (!folder || text::trim(*folder).empty()) {
+      // Arrives like mail from outside: block list and rules.
+      auto mailbox = service.db.read(
+          [&](store::Connection& db) { return requireMailboxByAddress(db, to); });
+      auto parsed = mime::parseMessage(raw);
+      if (!parsed) throw badRequest("The message source is not a valid Internet message");
+      auto copies = service.incoming.deliver(service.db, mailbox, raw, *parsed, service.clock);
+      if (copies.empty()) {
+        return Reply::created({{"id", nullptr}, {"threadId", nullptr}, {"copies", 0}},
+                              "Discarded by the mailbox's rules");
+      }
+      return Reply::created({{"id", copies.front().wireId},
+                             {"threadId", copies.front().threadId},
+                             {"copies", copies.size()}},
+                            "Delivered");
+    }
     auto stored = service.db.write([&](store::Connection& db) -> nlohmann::json {
       auto mailbox = requireMailboxByAddress(db, to);
       std::int64_t now = service.clock.nowSeconds();
-      if (incoming) {
-        // Arrives like mail from outside: block list and rules.
-        auto parsed = mime::parseMessage(raw);
-        if (!parsed) throw badRequest("The message source is not a valid Internet message");
-        auto copies = service.incoming.deliver(db, mailbox, raw, *parsed, now);
-        if (copies.empty()) return {{"id", nullptr}, {"threadId", nullptr}, {"copies", 0}};
-        return {{"id", copies.front().wireId},
-                {"threadId", copies.front().threadId},
-                {"copies", copies.size()}};
-      }
       mail::Placement placement;
       auto target = mail::resolveFolder(db, mailbox.id, *folder);
       if (target.kind != mail::FolderTarget::Kind::Stored) {
