@@ -93,8 +93,14 @@ test('"g" "t" opens Sent and "g" "i" the Inbox', async () => {
 
 test('"j" "j" "e" archives the row under the cursor and "z" brings it back', async () => {
   await blur()
-  await press('j', 'j')
-  const id = await waitInPage('return document.querySelector(".message-row.is-active")?.getAttribute("data-message-id")', 'a cursor row')
+  // Each key is waited for: the page takes the keys in its own time, and reading the cursor
+  // after the first "j" would archive-check a different row than the one "e" acts on.
+  const cursor = 'return document.querySelector(".message-row.is-active")?.getAttribute("data-message-id") ?? ""'
+  const before = await page(cursor)
+  await press('j')
+  const first = await waitInPage(`const id = (() => { ${cursor} })(); return id !== arguments[0] ? id : ''`, 'the cursor on a row', [before])
+  await press('j')
+  const id = await waitInPage(`const id = (() => { ${cursor} })(); return id !== arguments[0] ? id : ''`, 'the cursor on the next row', [first])
   const { messages: inbox } = await messages(service, session, 'INBOX', 1000)
   const subject = inbox.find((message) => message.filename === id || message.id === id)?.subject
   assert.ok(subject, 'the cursor row is an Inbox message')
