@@ -5,7 +5,7 @@ import { i18n } from '@/shell/i18n'
 import { useToasts } from '@/shell/useToasts'
 import type { MailLabel } from '@/mail/useLabelStore'
 import LabelsFoldersView from './LabelsFoldersView.vue'
-import { labelPlace, parentChoices } from './labelsTree'
+import { labelFailureText, labelPlace, parentChoices } from './labelsTree'
 
 function label(slug: string, parentSlug: string | null = null, displayName = slug.toUpperCase()): MailLabel {
   return {
@@ -41,6 +41,14 @@ describe('the label tree', () => {
     ['a leaf loses only itself', 'acme', ['work', 'clients', 'home', 'orphan']],
   ])('%s', (_case, edited, expected) => {
     expect(parentChoices(tree, edited).map((entry) => entry.slug)).toEqual(expected)
+  })
+
+  it.each([
+    ['Slug taken', 'Slug taken'],
+    ['  ', 'Please try again'],
+    [null, 'Please try again'],
+  ])('reports the refusal %j as %j', (error, expected) => {
+    expect(labelFailureText(error, 'Please try again')).toBe(expected)
   })
 
   it('ends the walk on a cycle the service already holds', () => {
