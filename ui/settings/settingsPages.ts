@@ -54,6 +54,7 @@ const PAGE_TITLES: Record<SettingsKey, string> = {
 }
 
 const PAGE_LOADERS: Partial<Record<SettingsKey, PageLoader>> = {
+  labels: () => import('./LabelsFoldersView.vue'),
   rules: () => import('./rules/RulesView.vue'),
   filters: () => import('./rules/WebmailFilters.vue'),
   data: () => import('./data/DataView.vue'),

@@ -4,6 +4,7 @@
 #include "common/api_error.hpp"
 #include "common/json_fields.hpp"
 #include "common/text.hpp"
+#include "mail/settings_checks.hpp"
 #include "mail/settings_defaults.hpp"
 #include "store/mailbox_store.hpp"
 
@@ -65,6 +66,7 @@ nlohmann::json MailboxProfile::getSettings(const std::string& mailboxId) {
 nlohmann::json MailboxProfile::updateSettings(const std::string& mailboxId,
                                               const nlohmann::json& changes) {
   if (!changes.is_object()) throw badRequest("Settings must be a JSON object");
+  checkSettingsChanges(changes);
   nlohmann::json accepted = changes;
   accepted.erase("offline");
   accepted.erase("mailboxId");

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "common/api_error.hpp"
 #include "common/json_fields.hpp"
 #include "common/random_id.hpp"
@@ -76,8 +78,17 @@ void applyFields(store::Connection& db, const nlohmann::json& body, store::Label
     if (parent && parent->empty()) parent.reset();
     if (parent) {
       if (*parent == label.slug) throw badRequest("A label cannot be its own parent");
-      if (!store::findLabelBySlug(db, label.mailboxId, *parent)) {
-        throw badRequest("Parent label not found: " + *parent);
+      auto ancestor = store::findLabelBySlug(db, label.mailboxId, *parent);
+      if (!ancestor) throw badRequest("Parent label not found: " + *parent);
+      // Walking up from the new parent must never reach this label, or the
+      // whole branch would lose its way to the top level.
+      std::set<std::string> seen;
+      while (ancestor) {
+        if (!label.id.empty() && ancestor->id == label.id) {
+          throw badRequest("A label cannot be nested under one of its own sub-labels");
+        }
+        if (!ancestor->parentSlug || !seen.insert(ancestor->id).second) break;
+        ancestor = store::findLabelBySlug(db, label.mailboxId, *ancestor->parentSlug);
       }
     }
     label.parentSlug = parent;
